@@ -1,0 +1,51 @@
+#include "base/error.h"
+
+#include <cstdio>
+#include <new>
+
+namespace qv {
+namespace {
+ErrorReporter& Reporter() {
+  static ErrorReporter reporter;
+  return reporter;
+}
+}  // namespace
+
+std::string FormatMessage(const std::string& pattern, std::initializer_list<std::string> args) {
+  std::string out;
+  auto next = args.begin();
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == 'd') &&
+        next != args.end()) {
+      out += *next++;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
+
+void ReportError(const std::string& message) {
+  if (Reporter()) {
+    Reporter()(message);
+  } else {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
+}
+
+bool Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+    return true;
+  } catch (const std::bad_alloc&) {
+    ReportError("Out of memory");
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  }
+  return false;
+}
+
+}  // namespace qv

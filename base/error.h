@@ -1,0 +1,32 @@
+#pragma once
+// The program's one error type. Every run-time and conversion error carries the text the user
+// sees in the application's error box ("'%s' is not a valid integer value", "Division by zero").
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace qv {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] inline void Raise(const std::string& message) { throw Error(message); }
+
+// Replaces each "%s" and "%d" in order with the given texts (the program's message templates
+// use no other directives).
+std::string FormatMessage(const std::string& pattern, std::initializer_list<std::string> args);
+
+// Where the application's error box is shown. The window layer installs one that opens a
+// message box; without one the message goes to standard error. Tests install their own.
+using ErrorReporter = std::function<void(const std::string& message)>;
+void SetErrorReporter(ErrorReporter reporter);
+void ReportError(const std::string& message);
+
+// Runs one entry from the event loop (a click, a key, a tick). An error stops the handler where
+// it was raised, what it wrote stays written, and the error box shows its text. Returns false
+// when an error was reported.
+bool Guarded(const std::function<void()>& handler);
+
+}  // namespace qv
