@@ -1,0 +1,555 @@
+#include "media/avi_writer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qv {
+namespace {
+
+CompressorChooser& ChooserSlot() {
+  static CompressorChooser chooser;
+  return chooser;
+}
+
+std::string AvErrorText(int err) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(err, text, sizeof text);
+  return text;
+}
+
+uint32_t ReadLE32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void PutLE32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+void PutLE16(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+
+bool IsId(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+
+// Where the stream header and the frame format of the first stream lie in an AVI file's head.
+struct HeaderPlaces {
+  size_t avih = 0;
+  size_t strh = 0, strhSize = 0;  // offsets of the chunks' data
+  size_t strf = 0, strfSize = 0;
+};
+
+// Finds the chunk `id` (or LIST of type `id` when list is set) among the chunks in [begin, end).
+bool FindChunk(const uint8_t* d, size_t begin, size_t end, const char* id, bool list,
+               size_t& dataAt, size_t& dataSize) {
+  size_t p = begin;
+  while (p + 8 <= end) {
+    size_t size = ReadLE32(d + p + 4);
+    size_t data = p + 8;
+    if (size > end - data) return false;
+    if (list) {
+      if (IsId(d + p, "LIST") && size >= 4 && IsId(d + data, id)) {
+        dataAt = data + 4;
+        dataSize = size - 4;
+        return true;
+      }
+    } else if (IsId(d + p, id)) {
+      dataAt = data;
+      dataSize = size;
+      return true;
+    }
+    p = data + size + (size & 1);
+  }
+  return false;
+}
+
+bool FindHeaderPlaces(const uint8_t* d, size_t n, HeaderPlaces& h) {
+  if (n < 12 || !IsId(d, "RIFF") || !IsId(d + 8, "AVI ")) return false;
+  size_t hdrl, hdrlSize, strl, strlSize;
+  if (!FindChunk(d, 12, n, "hdrl", true, hdrl, hdrlSize)) return false;
+  size_t avihSize;
+  if (!FindChunk(d, hdrl, hdrl + hdrlSize, "avih", false, h.avih, avihSize) || avihSize < 56)
+    return false;
+  if (!FindChunk(d, hdrl, hdrl + hdrlSize, "strl", true, strl, strlSize)) return false;
+  if (!FindChunk(d, strl, strl + strlSize, "strh", false, h.strh, h.strhSize)) return false;
+  if (!FindChunk(d, strl, strl + strlSize, "strf", false, h.strf, h.strfSize)) return false;
+  return h.strhSize >= 56 && h.strfSize >= 40;
+}
+
+}  // namespace
+
+void InitAVIOptions(TAVIOptions& o) {
+  o.Width = 0;
+  o.Height = 0;
+  o.Handler = "DIVX";
+  o.Quality = 5000;
+  o.Scale = 18;
+  o.Name.clear();
+  o.KeyFrameEvery = 18;
+  o.BytesPerSecond = 153600;
+  o.Flags = kCompressDataRate | kCompressKeyFrames;
+  o.Compress = true;
+  o.ShowDialog = true;
+}
+
+uint32_t StrToFourCC(const std::string& s) {
+  uint32_t code = 0;
+  for (int i = 0; i < 4; ++i) {
+    uint8_t c = i < int(s.size()) ? uint8_t(s[size_t(i)]) : uint8_t(' ');
+    code |= uint32_t(c) << (8 * i);
+  }
+  return code;
+}
+
+void SetCompressorChooser(CompressorChooser chooser) { ChooserSlot() = std::move(chooser); }
+const CompressorChooser& GetCompressorChooser() { return ChooserSlot(); }
+
+// ---------------------------------------------------------------------------------------------
+
+struct TAVICompressor::Impl {
+  // The first bytes of the file as written, kept so the stream header can be completed after
+  // the muxer's trailer without reading the file back.
+  static constexpr size_t kHeadBytes = 65536;
+
+  CodecEntry entry;
+  int width = 0, height = 0;
+  int32_t quality = 0;
+  AVRational frameDuration{1, kAviRate};  // one frame in seconds
+  AVRational muxTimeBase{1, kAviRate};    // what the muxer is told one frame lasts
+
+  QSaveFile* file = nullptr;
+  std::string fileName;
+  AVIOContext* io = nullptr;
+  AVFormatContext* mux = nullptr;
+  AVStream* stream = nullptr;
+  AVCodecContext* enc = nullptr;
+  SwsContext* sws = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+
+  std::vector<uint8_t> rows;   // one bottom-up uncompressed frame
+  Bitmap24 fitted;             // a bitmap of another size placed into the opened size
+  std::vector<uint8_t> head = std::vector<uint8_t>(kHeadBytes, 0);
+  size_t headFilled = 0;
+  int64_t position = 0;
+  std::string ioError;
+
+  int32_t nextFrame = 0;
+  int32_t failure = 0;  // the first write failure; the file is discarded at Close
+
+  ~Impl() {
+    sws_freeContext(sws);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&enc);
+    if (mux) avformat_free_context(mux);
+    if (io) {
+      av_freep(&io->buffer);
+      avio_context_free(&io);
+    }
+    if (file) {
+      file->cancelWriting();
+      delete file;  // removes the temporary file when it was not committed
+    }
+  }
+
+  static int Write(void* opaque, uint8_t* buf, int size) {
+    auto* self = static_cast<Impl*>(opaque);
+    if (self->position < int64_t(kHeadBytes)) {
+      size_t at = size_t(self->position);
+      size_t n = std::min(size_t(size), kHeadBytes - at);
+      std::memcpy(self->head.data() + at, buf, n);
+      self->headFilled = std::max(self->headFilled, at + n);
+    }
+    qint64 done = 0;
+    while (done < size) {
+      qint64 n = self->file->write(reinterpret_cast<const char*>(buf) + done, size - done);
+      if (n <= 0) {
+        if (self->ioError.empty()) self->ioError = self->file->errorString().toStdString();
+        return AVERROR(EIO);
+      }
+      done += n;
+      self->position += n;
+    }
+    return size;
+  }
+
+  static int64_t Seek(void* opaque, int64_t offset, int whence) {
+    auto* self = static_cast<Impl*>(opaque);
+    whence &= ~AVSEEK_FORCE;
+    if (whence == AVSEEK_SIZE) return self->file->size();
+    int64_t target = offset;
+    if (whence == SEEK_CUR) target = self->position + offset;
+    else if (whence == SEEK_END) target = self->file->size() + offset;
+    else if (whence != SEEK_SET) return AVERROR(EINVAL);
+    if (target < 0 || !self->file->seek(target)) return AVERROR(EIO);
+    self->position = target;
+    return target;
+  }
+
+  int64_t StreamTime(int64_t frameIndex) const {
+    return av_rescale_q(frameIndex, muxTimeBase, stream->time_base);
+  }
+
+  // Hands one packet from the encoder (or the full-frame buffer) to the muxer.
+  int Mux(AVPacket* p, int64_t frameIndex) {
+    p->stream_index = 0;
+    p->pts = p->dts = StreamTime(frameIndex);
+    p->duration = StreamTime(frameIndex + 1) - p->pts;
+    int ret = av_write_frame(mux, p);
+    if (ret >= 0) {
+      avio_flush(io);
+      if (io->error < 0) ret = io->error;
+    }
+    return ret;
+  }
+
+  int DrainPackets() {
+    for (;;) {
+      int ret = avcodec_receive_packet(enc, packet);
+      if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return 0;
+      if (ret < 0) return ret;
+      // Each frame goes in with its index as time stamp; no B-frames, so packets come out in
+      // order and each one says which frame it is.
+      int64_t index = packet->pts;
+      ret = Mux(packet, index);
+      av_packet_unref(packet);
+      if (ret < 0) return ret;
+    }
+  }
+};
+
+TAVICompressor::TAVICompressor() = default;
+TAVICompressor::~TAVICompressor() { Close(); }
+
+bool TAVICompressor::IsOpen() const { return impl_ != nullptr; }
+int32_t TAVICompressor::NextFrame() const { return impl_ ? impl_->nextFrame : 0; }
+const std::string& TAVICompressor::LastError() const { return lastError_; }
+const CodecEntry* TAVICompressor::Codec() const { return impl_ ? &impl_->entry : nullptr; }
+
+int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& options) {
+  Close();
+  lastError_.clear();
+  auto fail = [this](int32_t code, std::string why) {
+    lastError_ = std::move(why);
+    return code;
+  };
+
+  if (options.Width <= 0 || options.Height <= 0 || options.Scale <= 0)
+    return fail(kAviErrBadParam, "The frame size " + std::to_string(options.Width) + " x " +
+                                     std::to_string(options.Height) + " or the frame duration " +
+                                     std::to_string(options.Scale) + " is not valid");
+  if (av_image_check_size(unsigned(options.Width), unsigned(options.Height), 0, nullptr) < 0)
+    return fail(kAviErrBadParam, "Frames of " + std::to_string(options.Width) + " x " +
+                                     std::to_string(options.Height) +
+                                     " pixels are too large for a video file");
+
+  // The codec is chosen and opened before anything touches the target.
+  const std::vector<CodecEntry>& offered = AvailableCompressors();
+  CompressorSettings settings;
+  settings.KeyFrameEvery = options.KeyFrameEvery;
+  settings.Quality = options.Quality;
+  settings.BytesPerSecond = options.BytesPerSecond;
+  settings.Flags = options.Flags;
+  if (!options.Compress) {
+    settings.Entry = FindCompressor(offered, kUncompressedFourCC);
+  } else {
+    settings.Entry = FindCompressor(offered, options.Handler);
+    if (options.ShowDialog) {
+      settings.Flags |= kCompressValid;
+      if (settings.Entry < 0) settings.Entry = 0;
+      const CompressorChooser& chooser = GetCompressorChooser();
+      if (chooser && !chooser(offered, options.Width, options.Height, settings))
+        return kAviCancelled;
+    }
+  }
+  if (settings.Entry < 0 || settings.Entry >= int(offered.size()))
+    return fail(kAviErrNoCompressor,
+                "There is no compressor for the code '" + options.Handler + "'");
+
+  auto impl = std::make_unique<Impl>();
+  Impl& w = *impl;
+  w.entry = offered[size_t(settings.Entry)];
+  w.width = options.Width;
+  w.height = options.Height;
+  w.quality = options.Quality;
+  w.frameDuration = AVRational{options.Scale, kAviRate};
+
+  std::string sizeProblem = FrameSizeProblem(w.entry, w.width, w.height);
+  if (!sizeProblem.empty()) return fail(kAviErrBadFormat, sizeProblem);
+
+  w.packet = av_packet_alloc();
+  if (!w.packet) return fail(kAviErrMemory, "Out of memory");
+
+  uint32_t tag = StrToFourCC(w.entry.FourCC);
+  if (!w.entry.Uncompressed()) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(w.entry.Encoder.c_str());
+    if (!codec) return fail(kAviErrNoCompressor, "The encoder " + w.entry.Encoder + " is missing");
+    w.enc = avcodec_alloc_context3(codec);
+    if (!w.enc) return fail(kAviErrMemory, "Out of memory");
+    AVCodecContext* c = w.enc;
+    AVPixelFormat fmt = av_get_pix_fmt(w.entry.PixelFormat.c_str());
+    c->width = w.width;
+    c->height = w.height;
+    c->pix_fmt = fmt;
+    c->codec_tag = tag;
+    // The encoder counts one tick per frame; its bitstream cannot hold every time base (MPEG-4
+    // allows denominators up to 65535), the file's own time base stays exact.
+    int num = 1, den = 1;
+    av_reduce(&num, &den, options.Scale, kAviRate, 65535);
+    if (num <= 0 || den <= 0) {
+      num = 1;
+      den = 65535;
+    }
+    c->time_base = AVRational{num, den};
+    c->framerate = AVRational{den, num};
+    c->max_b_frames = 0;  // frame n of the file must be the n-th frame written
+    c->thread_count = 0;
+    c->sample_aspect_ratio = AVRational{1, 1};
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
+    bool yuv = desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
+    bool fullRange = w.entry.Encoder == "mjpeg";
+    if (yuv) {
+      c->colorspace = AVCOL_SPC_BT470BG;
+      c->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    }
+    if (w.entry.KeyFrames && (settings.Flags & kCompressKeyFrames) && settings.KeyFrameEvery > 0)
+      c->gop_size = settings.KeyFrameEvery;
+    AVDictionary* opts = nullptr;
+    for (const auto& [name, value] : w.entry.Options) av_dict_set(&opts, name.c_str(), value.c_str(), 0);
+    int32_t q = std::clamp(settings.Quality, 0, 10000);
+    if (w.entry.DataRate && (settings.Flags & kCompressDataRate) && settings.BytesPerSecond > 0) {
+      c->bit_rate = int64_t(settings.BytesPerSecond) * 8;
+    } else if (w.entry.Quality == QualityScale::QScale) {
+      int qscale = 31 - (q * 29 + 5000) / 10000;
+      c->flags |= AV_CODEC_FLAG_QSCALE;
+      c->global_quality = FF_QP2LAMBDA * qscale;
+    } else if (w.entry.Quality == QualityScale::Crf) {
+      av_dict_set(&opts, "crf", std::to_string(51.0 * (10000 - q) / 10000).c_str(), 0);
+    }
+    int ret = avcodec_open2(c, codec, &opts);
+    av_dict_free(&opts);
+    if (ret < 0)
+      return fail(kAviErrCantCompress, w.entry.Name + " cannot compress frames of " +
+                                           std::to_string(w.width) + " x " +
+                                           std::to_string(w.height) + " pixels with these settings (" +
+                                           AvErrorText(ret) + ")");
+    if (c->codec_tag) tag = c->codec_tag;  // some encoders name the exact variant they write
+
+    w.frame = av_frame_alloc();
+    if (!w.frame) return fail(kAviErrMemory, "Out of memory");
+    w.frame->format = fmt;
+    w.frame->width = w.width;
+    w.frame->height = w.height;
+    if (av_frame_get_buffer(w.frame, 0) < 0) return fail(kAviErrMemory, "Out of memory");
+    w.sws = sws_getContext(w.width, w.height, AV_PIX_FMT_BGR24, w.width, w.height, fmt,
+                           SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    if (!w.sws) return fail(kAviErrCantCompress, "The frames cannot be converted for " + w.entry.Name);
+    if (yuv) {
+      const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+      sws_setColorspaceDetails(w.sws, coefficients, 1, coefficients, fullRange ? 1 : 0, 0,
+                               1 << 16, 1 << 16);
+    }
+  } else {
+    size_t frameBytes = size_t(Bitmap24::StrideFor(w.width)) * size_t(w.height);
+    try {
+      w.rows.assign(frameBytes, 0);
+    } catch (const std::bad_alloc&) {
+      return fail(kAviErrMemory, "Out of memory");
+    }
+  }
+
+  // Now the file: a temporary one beside the target, put in place by Close.
+  w.fileName = fileName;
+  w.file = new QSaveFile(QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size()))));
+  w.file->setDirectWriteFallback(false);
+  if (!w.file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return fail(kAviErrFileOpen, "Cannot create file " + fileName + ": " +
+                                     w.file->errorString().toStdString());
+
+  constexpr int kIoBuffer = 1 << 16;
+  auto* ioBuffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+  if (!ioBuffer) return fail(kAviErrMemory, "Out of memory");
+  w.io = avio_alloc_context(ioBuffer, kIoBuffer, 1, &w, nullptr, &Impl::Write, &Impl::Seek);
+  if (!w.io) {
+    av_free(ioBuffer);
+    return fail(kAviErrMemory, "Out of memory");
+  }
+  if (avformat_alloc_output_context2(&w.mux, nullptr, "avi", nullptr) < 0 || !w.mux)
+    return fail(kAviErrInternal, "The AVI muxer is missing");
+  w.mux->pb = w.io;
+  w.mux->flags |= AVFMT_FLAG_CUSTOM_IO;
+  w.stream = avformat_new_stream(w.mux, nullptr);
+  if (!w.stream) return fail(kAviErrMemory, "Out of memory");
+  AVCodecParameters* par = w.stream->codecpar;
+  if (w.enc) {
+    if (avcodec_parameters_from_context(par, w.enc) < 0) return fail(kAviErrMemory, "Out of memory");
+  } else {
+    par->codec_type = AVMEDIA_TYPE_VIDEO;
+    par->codec_id = AV_CODEC_ID_RAWVIDEO;
+    par->format = AV_PIX_FMT_BGR24;
+    par->width = w.width;
+    par->height = w.height;
+    par->bits_per_coded_sample = 24;
+  }
+  par->codec_tag = w.enc ? tag : 0;  // full frames: BI_RGB
+  // The muxer replaces rates above 1000 frames per second by 600; such a stream is muxed at
+  // 1000 and its header gets the true rate afterwards. One tick is one frame either way.
+  w.muxTimeBase = options.Scale >= 1000 ? w.frameDuration : AVRational{1, 1000};
+  w.stream->time_base = w.muxTimeBase;
+  w.stream->avg_frame_rate = AVRational{w.muxTimeBase.den, w.muxTimeBase.num};
+  if (!options.Name.empty())
+    av_dict_set(&w.stream->metadata, "title", options.Name.substr(0, 63).c_str(), 0);
+  AVDictionary* muxOpts = nullptr;
+  // Full frames are written bottom-up, and the frame format says so with a positive height.
+  if (!w.enc) av_dict_set(&muxOpts, "flipped_raw_rgb", "1", 0);
+  int ret = avformat_write_header(w.mux, &muxOpts);
+  av_dict_free(&muxOpts);
+  if (ret >= 0) {
+    avio_flush(w.io);
+    if (w.io->error < 0) ret = w.io->error;
+  }
+  if (ret < 0)
+    return fail(kAviErrFileWrite, "Cannot write file " + fileName + ": " +
+                                      (w.ioError.empty() ? AvErrorText(ret) : w.ioError));
+
+  impl_ = std::move(impl);
+  return 0;
+}
+
+int32_t TAVICompressor::WriteFrame(const Bitmap24& bitmap) {
+  if (!impl_) {
+    lastError_ = "The AVI file is not open";
+    return kAviErrBadHandle;
+  }
+  Impl& w = *impl_;
+  if (w.failure) return w.failure;
+
+  const Bitmap24* source = &bitmap;
+  if (bitmap.width() != w.width || bitmap.height() != w.height) {
+    w.fitted.setSize(w.width, w.height);
+    int cw = std::min(bitmap.width(), w.width), ch = std::min(bitmap.height(), w.height);
+    for (int y = 0; y < ch; ++y) std::memcpy(w.fitted.row(y), bitmap.row(y), size_t(cw) * 3);
+    source = &w.fitted;
+  }
+
+  int ret;
+  if (!w.enc) {
+    size_t stride = size_t(Bitmap24::StrideFor(w.width));
+    size_t rowBytes = size_t(w.width) * 3;
+    for (int y = 0; y < w.height; ++y) {
+      uint8_t* dst = w.rows.data() + size_t(w.height - 1 - y) * stride;
+      std::memcpy(dst, source->row(y), rowBytes);
+    }
+    av_packet_unref(w.packet);
+    w.packet->data = w.rows.data();
+    w.packet->size = int(w.rows.size());
+    w.packet->flags = AV_PKT_FLAG_KEY;  // every full frame stands alone
+    ret = w.Mux(w.packet, w.nextFrame);
+    w.packet->data = nullptr;
+    w.packet->size = 0;
+  } else {
+    ret = av_frame_make_writable(w.frame);
+    if (ret >= 0) {
+      const uint8_t* src[1] = {source->data()};
+      int srcStride[1] = {int(source->stride())};
+      sws_scale(w.sws, src, srcStride, 0, w.height, w.frame->data, w.frame->linesize);
+      w.frame->pts = w.nextFrame;
+      // A fixed quantiser is taken from each frame, not from the context.
+      if (w.enc->flags & AV_CODEC_FLAG_QSCALE) w.frame->quality = w.enc->global_quality;
+      ret = avcodec_send_frame(w.enc, w.frame);
+      if (ret >= 0) ret = w.DrainPackets();
+    }
+  }
+  if (ret < 0) {
+    w.failure = kAviErrFileWrite;
+    lastError_ = "Cannot write file " + w.fileName + ": " +
+                 (w.ioError.empty() ? AvErrorText(ret) : w.ioError);
+    return w.failure;
+  }
+  ++w.nextFrame;
+  return 0;
+}
+
+uint32_t TAVICompressor::Close() {
+  if (!impl_) return 0;
+  std::unique_ptr<Impl> impl = std::move(impl_);
+  Impl& w = *impl;
+  int ret = 0;
+  if (!w.failure && w.enc) {
+    ret = avcodec_send_frame(w.enc, nullptr);
+    if (ret >= 0) ret = w.DrainPackets();
+  }
+  if (!w.failure && ret >= 0) {
+    ret = av_write_trailer(w.mux);
+    if (ret >= 0 && w.io->error < 0) ret = w.io->error;
+  }
+  if (!w.failure && ret >= 0) {
+    // Complete the headers the muxer leaves at its own values: the exact frame rate, the
+    // quality, the frame rectangle and, for full frames, the padded size of one frame.
+    HeaderPlaces h;
+    if (FindHeaderPlaces(w.head.data(), w.headFilled, h)) {
+      struct Patch {
+        size_t at;
+        uint8_t bytes[8];
+        size_t n;
+      };
+      std::vector<Patch> patches;
+      int scale = 1, rate = 1;
+      av_reduce(&scale, &rate, w.frameDuration.num, w.frameDuration.den, INT32_MAX);
+      Patch sr{h.strh + 20, {}, 8};
+      PutLE32(sr.bytes, uint32_t(scale));
+      PutLE32(sr.bytes + 4, uint32_t(rate));
+      patches.push_back(sr);
+      Patch us{h.avih, {}, 4};
+      PutLE32(us.bytes, uint32_t(w.frameDuration.num));
+      patches.push_back(us);
+      Patch q{h.strh + 40, {}, 4};
+      PutLE32(q.bytes, uint32_t(w.quality));
+      patches.push_back(q);
+      Patch rc{h.strh + 48, {}, 8};
+      PutLE16(rc.bytes, 0);
+      PutLE16(rc.bytes + 2, 0);
+      PutLE16(rc.bytes + 4, uint32_t(w.width - 1));
+      PutLE16(rc.bytes + 6, uint32_t(w.height - 1));
+      patches.push_back(rc);
+      if (!w.enc) {
+        Patch size{h.strf + 20, {}, 4};
+        PutLE32(size.bytes, uint32_t(w.rows.size()));
+        patches.push_back(size);
+      }
+      for (const Patch& p : patches) {
+        if (!w.file->seek(qint64(p.at)) ||
+            w.file->write(reinterpret_cast<const char*>(p.bytes), qint64(p.n)) != qint64(p.n)) {
+          if (w.ioError.empty()) w.ioError = w.file->errorString().toStdString();
+          ret = AVERROR(EIO);
+          break;
+        }
+      }
+    }
+  }
+  if (!w.failure && ret >= 0 && !w.file->commit()) {
+    if (w.ioError.empty()) w.ioError = w.file->errorString().toStdString();
+    ret = AVERROR(EIO);
+  }
+  if (!w.failure && ret < 0) {
+    w.failure = kAviErrFileWrite;
+    lastError_ = "Cannot write file " + w.fileName + ": " +
+                 (w.ioError.empty() ? AvErrorText(ret) : w.ioError);
+  }
+  return uint32_t(w.failure);
+}
+
+}  // namespace qv
