@@ -1,0 +1,316 @@
+#include "effectimages/generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "base/error.h"
+#include "base/numbers.h"
+#include "base/rounding.h"
+
+namespace qv {
+namespace {
+
+// What the window has to be told once a preset has been read in full.
+enum class WindowNotice { None, Untick, TickWithStops };
+
+// Takes the text before the next `sep` and removes it together with `sep`. Without a `sep` the
+// field is empty (and its conversion fails), the text stays as it is.
+std::string_view TakeField(std::string_view& s, char sep) {
+  size_t p = s.find(sep);
+  if (p == std::string_view::npos) return {};
+  std::string_view field = s.substr(0, p);
+  s.remove_prefix(p + 1);
+  return field;
+}
+
+// A preset number is a 64-bit float; a text beyond its range becomes an infinity rather than
+// an undefined conversion.
+double ToDouble(long double v) {
+  if (v > std::numeric_limits<double>::max()) return std::numeric_limits<double>::infinity();
+  if (v < -std::numeric_limits<double>::max()) return -std::numeric_limits<double>::infinity();
+  return static_cast<double>(v);
+}
+
+double ReadFloat(std::string_view field) { return ToDouble(StrToFloat(field)); }
+
+uint8_t LowByte(int64_t v) { return static_cast<uint8_t>(static_cast<uint64_t>(v) & 0xFF); }
+
+PresetParse ReadPreset(GeneratorState& state, std::string_view S, PresetValues& out, WindowNotice& notice) {
+  notice = WindowNotice::None;
+  out = PresetValues{};
+  if (S.size() < 2) {
+    out.W = 4;
+    out.H = 4;
+    return PresetParse::TooShort;
+  }
+  if (S[0] != '<') return PresetParse::NoMarker;
+  std::string_view s = S.substr(1);
+
+  // Six colour digits, the last one the least significant. A character that is no upper-case
+  // hexadecimal digit (or is missing) counts as -1; the sum is kept as 32-bit two's complement,
+  // of which a colour keeps the low 24 bits.
+  int64_t color = 0;
+  int64_t weight = 1;
+  for (int k = 1; k <= 6; ++k) {
+    size_t index = size_t(6 - k);
+    int64_t digit = -1;
+    if (index < s.size()) {
+      size_t p = HexDigits.find(s[index]);
+      if (p != std::string_view::npos) digit = int64_t(p);
+    }
+    color += digit * weight;
+    weight *= 16;
+  }
+  out.Color = static_cast<Color>(static_cast<uint64_t>(color) & 0x00FFFFFFu);
+  s.remove_prefix(std::min<size_t>(7, s.size()));
+
+  out.W = StrToInt(TakeField(s, '#'));
+  out.H = StrToInt(TakeField(s, '#'));
+  out.Pieces = ReadFloat(TakeField(s, '#'));
+  out.Flatness = ReadFloat(TakeField(s, '#'));
+  out.PartInColor = ReadFloat(TakeField(s, '#'));
+
+  if (s.find('#') == std::string_view::npos) {
+    out.PartInBlack = ReadFloat(s);
+    state.UseColorStops = 0;
+    notice = WindowNotice::Untick;
+    return PresetParse::Complete;
+  }
+  out.PartInBlack = ReadFloat(TakeField(s, '#'));
+  int32_t n = StrToInt(TakeField(s, ','));
+  // The count is not trusted: the list grows only with stops actually read, and every stop
+  // consumes text, so a huge count fails on the first missing number. A negative count means
+  // no stops.
+  state.ColorStops.clear();
+  for (int32_t i = 0; i < n; ++i) {
+    state.ColorStops.emplace_back();
+    state.ColorStops.back().Percent = LowByte(StrToInt(TakeField(s, ',')));
+    state.ColorStops.back().R = LowByte(StrToInt(TakeField(s, ',')));
+    state.ColorStops.back().G = LowByte(StrToInt(TakeField(s, ',')));
+    state.ColorStops.back().B = LowByte(StrToInt(TakeField(s, ',')));
+  }
+  state.UseColorStops = 1;
+  notice = WindowNotice::TickWithStops;
+  return PresetParse::Complete;
+}
+
+// A render only updates the hidden window: whatever the window does in reply must not stop the
+// render, so its errors end here.
+void CallWindow(PresetReader reader, const std::function<void()>& call) {
+  if (reader == PresetReader::Window) {
+    call();
+    return;
+  }
+  try {
+    call();
+  } catch (...) {
+  }
+}
+
+void NotifyWindow(GeneratorState& state, WindowNotice notice, PresetReader reader) {
+  // Copies, so a window that replaces its hook while being told keeps the call valid.
+  GeneratorWindowHook hook = state.Window;
+  switch (notice) {
+    case WindowNotice::None:
+      break;
+    case WindowNotice::Untick:
+      if (hook.SetAdvanced) CallWindow(reader, [&] { hook.SetAdvanced(false, reader); });
+      break;
+    case WindowNotice::TickWithStops:
+      if (hook.SetAdvanced) CallWindow(reader, [&] { hook.SetAdvanced(true, reader); });
+      if (hook.BuildPresetString) CallWindow(reader, [&] { hook.BuildPresetString(false); });
+      break;
+  }
+}
+
+// Distance between two integer points whose differences are given; the squares are exact for
+// any difference below 2^32 and the sum is exact below 2^64 (the long double mantissa).
+double Distance(long double dx, long double dy) {
+  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
+struct ShadeRule {
+  double partInColor;
+  long double blackAbove;  // 1 - PartInBlack
+  long double span;        // 1 - PartInColor - PartInBlack
+
+  double operator()(double r) const {
+    if (r <= partInColor) return 1.0;
+    if (r > blackAbove) return 0.0;
+    return static_cast<double>(1.0L - FDivChecked<long double>(r - (long double)partInColor, span));
+  }
+};
+
+struct Painter {
+  const GeneratorState& state;
+  PixelTriple base;
+  bool useStops;
+  ShadeRule shade;
+  double halfW;
+
+  PixelTriple ColorFor(double d) const {
+    double r = static_cast<double>(d / (long double)halfW);
+    double s = shade(r);
+    return useStops ? GradientColorAt(state, base, s) : ScaleColor(s, base);
+  }
+  static void Put(uint8_t* row, int x, PixelTriple c) {
+    row[3 * x] = c.B;
+    row[3 * x + 1] = c.G;
+    row[3 * x + 2] = c.R;
+  }
+};
+
+}  // namespace
+
+PresetParse ParsePreset(GeneratorState& state, std::string_view S, PresetValues& out, PresetReader reader) {
+  WindowNotice notice;
+  PresetParse result = ReadPreset(state, S, out, notice);
+  NotifyWindow(state, notice, reader);
+  return result;
+}
+
+void GenerateBladeImage(const GeneratorState& state, Bitmap24& bitmap, int32_t W, int32_t H, Color color,
+                        double Pieces, double Flatness, double PartInColor, double PartInBlack) {
+  const PixelTriple base = ColorToTriple(color);
+  if (W <= 0 || H <= 0) {
+    bitmap.setSize(0, 0);
+    return;
+  }
+  bitmap.setSize(W, H);  // black; raises "Out of memory" for a size that cannot be held
+
+  const double ph = static_cast<double>(FDivChecked<long double>(H, Pieces));
+  const int64_t capY = RoundTE(ph);
+  const int64_t cx = RoundTE(W / 2.0L);
+  const double halfW = W / 2.0;
+  const int64_t bottomFrom = RoundTE((long double)H - ph);
+  const int64_t straightCentre = W / 2;
+
+  const Painter paint{state, base, state.UseColorStops == 1 && !state.ColorStops.empty(),
+                      ShadeRule{PartInColor, 1.0L - PartInBlack, 1.0L - PartInColor - PartInBlack}, halfW};
+
+  // Row ranges of the three parts, clipped to the picture. The straight part's first row and the
+  // bottom end's first row are also the last rows of the part before and keep the later value.
+  const int64_t last = H - 1;
+  const int64_t topEnd = std::min(capY, last);
+  const int64_t straightBegin = std::max<int64_t>(capY, 0);
+  const int64_t straightEnd = std::min(bottomFrom, last);
+  const int64_t bottomBegin = std::max<int64_t>(bottomFrom, 0);
+
+  // (1 - 1/Flatness), only needed (and only able to fail) when an end is drawn.
+  long double lift = 0;
+  if (topEnd >= 0 || bottomBegin <= last) lift = 1.0L - FDivChecked<long double>(1.0L, Flatness);
+  const long double liftRows = (long double)ph * lift;
+
+  auto drawEndRow = [&](int64_t y, long double fromEdge) {
+    const int64_t py = RoundTE((fromEdge - liftRows) * (long double)Flatness);
+    const long double dy = (long double)py - (long double)capY;
+    uint8_t* row = bitmap.row(int(y));
+    for (int x = 0; x < W; ++x) paint.Put(row, x, paint.ColorFor(Distance((long double)(x - cx), dy)));
+  };
+
+  for (int64_t y = 0; y <= topEnd; ++y) drawEndRow(y, (long double)y);
+
+  if (straightBegin <= straightEnd) {
+    // Every row of the straight part is the same: draw one, copy it.
+    uint8_t* first = bitmap.row(int(straightBegin));
+    for (int x = 0; x < W; ++x) {
+      int64_t d = x - straightCentre;
+      paint.Put(first, x, paint.ColorFor(double(d < 0 ? -d : d)));
+    }
+    for (int64_t y = straightBegin + 1; y <= straightEnd; ++y)
+      std::memcpy(bitmap.row(int(y)), first, size_t(W) * 3);
+  }
+
+  for (int64_t y = bottomBegin; y <= last; ++y) drawEndRow(y, (long double)H - (long double)y);
+}
+
+void GenerateImageFromPreset(GeneratorState& state, Bitmap24& bitmap, std::string_view preset) {
+  PresetValues v;
+  WindowNotice notice;
+  PresetParse result = ReadPreset(state, preset, v, notice);
+  // The picture is made from what this preset set, whatever the window does when it is told.
+  GeneratorState own;
+  own.UseColorStops = state.UseColorStops;
+  own.ColorStops = state.ColorStops;
+  NotifyWindow(state, notice, PresetReader::Render);
+
+  if (preset.empty() || preset[0] != '<') {
+    bitmap.setSize(0, 0);
+    return;
+  }
+  if (result == PresetParse::TooShort) {
+    bitmap.setSize(v.W, v.H);  // "<" alone: a black picture of the size it stands for
+    return;
+  }
+  GenerateBladeImage(own, bitmap, v.W, v.H, v.Color, v.Pieces, v.Flatness, v.PartInColor, v.PartInBlack);
+}
+
+PixelTriple ColorToTriple(Color color) {
+  return PixelTriple{uint8_t((color >> 16) & 0xFF), uint8_t((color >> 8) & 0xFF), uint8_t(color & 0xFF)};
+}
+
+PixelTriple ScaleColor(double F, PixelTriple C) {
+  auto scale = [F](uint8_t b) { return LowByte(RoundTE((long double)b * F)); };
+  return PixelTriple{scale(C.B), scale(C.G), scale(C.R)};
+}
+
+double PixelDistance(TPoint A, TPoint B) {
+  return Distance((long double)(int64_t(A.x) - B.x), (long double)(int64_t(A.y) - B.y));
+}
+
+PixelTriple InterpolateColor(PixelTriple C1, PixelTriple C0, double P1, double P0, double t) {
+  auto mix = [&](uint8_t c1, uint8_t c0) {
+    long double slope = FDivChecked<long double>((long double)c1 - c0, (long double)P1 - P0);
+    return LowByte(RoundTE(slope * ((long double)t - P0) + c0));
+  };
+  return PixelTriple{mix(C1.B, C0.B), mix(C1.G, C0.G), mix(C1.R, C0.R)};
+}
+
+bool GetColorStop(const GeneratorState& state, int32_t Index, double& Position, PixelTriple& C) {
+  if (Index < 0 || size_t(Index) >= state.ColorStops.size()) return false;
+  const TColorStop& s = state.ColorStops[size_t(Index)];
+  Position = s.Percent / 100.0;
+  C = PixelTriple{s.B, s.G, s.R};
+  return true;
+}
+
+PixelTriple GradientColorAt(const GeneratorState& state, PixelTriple base, double t) {
+  const int32_t n = int32_t(state.ColorStops.size());
+  if (n == 0) return PixelTriple{};
+  double p0, pl;
+  PixelTriple c0, cl;
+  GetColorStop(state, 0, p0, c0);
+  GetColorStop(state, n - 1, pl, cl);
+  if (t < p0) return InterpolateColor(c0, PixelTriple{}, p0, 0.0, t);
+  if (t > pl) return InterpolateColor(base, cl, 1.0, pl, t);
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    double pa, pb;
+    PixelTriple ca, cb;
+    GetColorStop(state, i, pa, ca);
+    GetColorStop(state, i + 1, pb, cb);
+    if (pa <= t && t < pb) return InterpolateColor(cb, ca, pb, pa, t);
+  }
+  return cl;
+}
+
+void SwapColorStops(GeneratorState& state, int32_t I, int32_t J) {
+  const size_t n = state.ColorStops.size();
+  if (I < 0 || J < 0 || size_t(I) >= n || size_t(J) >= n) Raise("Range check error");
+  std::swap(state.ColorStops[size_t(I)], state.ColorStops[size_t(J)]);
+}
+
+void SortColorStops(GeneratorState& state) {
+  const int32_t n = int32_t(state.ColorStops.size());
+  for (int32_t i = 0; i + 1 < n; ++i)
+    for (int32_t j = i + 1; j < n; ++j)
+      if (state.ColorStops[size_t(i)].Percent > state.ColorStops[size_t(j)].Percent) SwapColorStops(state, i, j);
+  if (state.Window.BuildPresetString) {
+    auto rebuild = state.Window.BuildPresetString;
+    rebuild(true);
+  }
+}
+
+}  // namespace qv
