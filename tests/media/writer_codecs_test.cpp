@@ -1,0 +1,98 @@
+// Every compressor the chooser offers: frames written, read back in order with the right code;
+// the lossless RGB ones exact.
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <set>
+
+#include "media/avi_writer.h"
+#include "writer_support.h"
+
+namespace qv {
+namespace {
+
+TEST(AviCodecs, TheChooserOffersTheExpectedCodecs) {
+  const auto& list = AvailableCompressors();
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list[0].FourCC, kUncompressedFourCC);
+  EXPECT_TRUE(list[0].Uncompressed());
+  // Debian's FFmpeg has all of these; the chooser must offer them.
+  for (const char* code : {"DIB ", "MJPG", "DIVX", "XVID", "H264", "FFV1", "HFYU", "ULRG", "MP42",
+                           "MP43", "WMV1", "WMV2", "CRAM", "cvid"})
+    EXPECT_GE(FindCompressor(list, code), 0) << code;
+  EXPECT_EQ(FindCompressor(list, "divx"), FindCompressor(list, "DIVX"));
+  EXPECT_EQ(FindCompressor(list, "ABCD"), -1);
+  std::set<std::string> names;
+  for (const CodecEntry& e : list) EXPECT_TRUE(names.insert(e.Name).second) << e.Name;
+}
+
+TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
+  av_log_set_level(AV_LOG_ERROR);
+  const auto& list = AvailableCompressors();
+  constexpr int kW = 64, kH = 48, kFrames = 5;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const CodecEntry& entry = list[i];
+    SCOPED_TRACE(entry.Name);
+    test::TempFolder dir;
+    auto target = dir / "codec.avi";
+    test::ChooserOverride hook([&](auto&, int, int, CompressorSettings& s) {
+      s.Entry = int(i);
+      return true;
+    });
+    TAVIOptions o;
+    InitAVIOptions(o);
+    o.Width = kW;
+    o.Height = kH;
+    o.Scale = 40000;
+    std::vector<Bitmap24> frames;
+    for (int f = 0; f < kFrames; ++f)
+      frames.push_back(entry.Lossless ? test::TestPicture(kW, kH, f)
+                                      : test::SmoothPicture(kW, kH, f));
+    {
+      TAVICompressor writer;
+      ASSERT_EQ(writer.Open(target.string(), o), 0) << writer.LastError();
+      ASSERT_EQ(writer.Codec()->Name, entry.Name);
+      for (const Bitmap24& f : frames) ASSERT_EQ(writer.WriteFrame(f), 0) << writer.LastError();
+      ASSERT_EQ(writer.Close(), 0u) << writer.LastError();
+    }
+    test::AviLayout L = test::ReadAviLayout(target);
+    ASSERT_TRUE(L.ok) << L.why;
+    std::string code = entry.Uncompressed() ? std::string(4, '\0') : entry.FourCC;
+    EXPECT_EQ(L.biCompression, code);
+    if (!entry.Uncompressed()) {
+      EXPECT_EQ(L.fccHandler, entry.FourCC);
+    }
+    EXPECT_EQ(L.biWidth, kW);
+    EXPECT_EQ(L.biHeight, kH);
+    EXPECT_EQ(L.frameSizes.size(), size_t(kFrames));
+    EXPECT_EQ(L.length, uint32_t(kFrames));
+    ASSERT_FALSE(L.indexFlags.empty());
+    EXPECT_EQ(L.indexFlags[0] & 0x10, 0x10u);  // the first frame is a key frame
+
+    test::DecodedAvi d = test::DecodeAvi(target);
+    ASSERT_TRUE(d.ok) << d.why;
+    EXPECT_EQ(test::FourCCText(d.codecTag), code);
+    ASSERT_EQ(d.frames.size(), size_t(kFrames));
+    for (int f = 0; f < kFrames; ++f) {
+      const Bitmap24& got = d.frames[size_t(f)];
+      if (entry.Lossless) {
+        EXPECT_TRUE(got == frames[size_t(f)]) << "frame " << f << " differs";
+        continue;
+      }
+      // Lossy: each frame is nearest to the picture written in its place, so none is missing,
+      // repeated or out of order (this includes the last one).
+      double here = test::MeanDifference(got, frames[size_t(f)]);
+      EXPECT_LT(here, 8.0) << "frame " << f;
+      for (int other : {f - 1, f + 1})
+        if (other >= 0 && other < kFrames) {
+          EXPECT_LT(here, test::MeanDifference(got, frames[size_t(other)])) << f << " vs " << other;
+        }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv
