@@ -1,22 +1,17 @@
 #include "base/bmp_file.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
 #include "base/error.h"
+#include "base/file_io.h"
 
 namespace qv {
 
 namespace {
 
-constexpr const char* kCannotOpenFile = "Cannot open file %s";
-constexpr const char* kCannotCreateFile = "Cannot create file %s";
-constexpr const char* kCannotWriteFile = "Cannot write file %s";
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
@@ -45,10 +40,6 @@ void Put16(std::vector<uint8_t>& out, uint32_t v) {
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v & 0xFFFF);
   Put16(out, v >> 16);
-}
-
-QString FileSystemName(const std::string& path) {
-  return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
 }
 
 // One colour channel of a bit-field pixel. Channels narrower than 8 bits are widened by
@@ -345,35 +336,12 @@ void WriteBmpFile(const std::string& path, const Bitmap24& bitmap) {
 }
 
 std::vector<uint8_t> LoadPictureBytes(const std::string& path) {
-  QFile file(FileSystemName(path));
-  if (!file.open(QIODevice::ReadOnly)) Raise(FormatMessage(kCannotOpenFile, {path}));
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  for (;;) {
-    qint64 n = file.read(reinterpret_cast<char*>(buffer), sizeof buffer);
-    if (n < 0) Raise(FormatMessage(kCannotOpenFile, {path}));
-    if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  return bytes;
+  std::string bytes = ReadWholeFile(path);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 void SavePictureBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  QSaveFile file(FileSystemName(path));
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) Raise(FormatMessage(kCannotCreateFile, {path}));
-  const char* p = reinterpret_cast<const char*>(bytes.data());
-  qint64 left = qint64(bytes.size());
-  while (left > 0) {
-    qint64 n = file.write(p, left);
-    if (n <= 0) {
-      file.cancelWriting();
-      Raise(FormatMessage(kCannotWriteFile, {path}));
-    }
-    p += n;
-    left -= n;
-  }
-  if (!file.commit()) Raise(FormatMessage(kCannotWriteFile, {path}));
+  WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
 }  // namespace qv

@@ -1,14 +1,12 @@
 #include "model/project_file.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 
 #include "base/error.h"
+#include "base/file_io.h"
 #include "base/numbers.h"
 
 namespace qv {
@@ -17,10 +15,6 @@ namespace {
 
 constexpr size_t kNumberSize = 4;
 constexpr size_t kSettingsSize = 5 * kNumberSize;
-
-QString FileSystemName(const std::string& path) {
-  return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
-}
 
 int32_t CountToInt32(size_t count, const char* what) {
   if (count > size_t(std::numeric_limits<int32_t>::max()))
@@ -254,19 +248,7 @@ void ApplyProject(ProjectData&& data, TimelineModel& model, std::vector<std::str
 
 // ---- files --------------------------------------------------------------------------------
 
-std::string LoadProjectFile(const std::string& path) {
-  QFile file(FileSystemName(path));
-  if (!file.open(QIODevice::ReadOnly)) Raise(FormatMessage(kCannotOpenFile, {path}));
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    qint64 n = file.read(buffer, sizeof buffer);
-    if (n < 0) Raise(FormatMessage(kCannotOpenFile, {path}));
-    if (n == 0) break;
-    bytes.append(buffer, size_t(n));
-  }
-  return bytes;
-}
+std::string LoadProjectFile(const std::string& path) { return ReadWholeFile(path); }
 
 ProjectData ReadProjectFile(const std::string& path) {
   std::string bytes = LoadProjectFile(path);
@@ -280,21 +262,7 @@ ProjectData ReadProjectFile(const std::string& path) {
 }
 
 void SaveProjectFile(const std::string& path, const std::string& bytes) {
-  QSaveFile file(FileSystemName(path));
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) Raise(FormatMessage(kCannotCreateFile, {path}));
-  const char* p = bytes.data();
-  qint64 left = qint64(bytes.size());
-  while (left > 0) {
-    qint64 n = file.write(p, left);
-    if (n <= 0) {
-      file.cancelWriting();
-      Raise(FormatMessage(kCannotWriteFile, {path}));
-    }
-    p += n;
-    left -= n;
-  }
-  if (!file.commit()) Raise(FormatMessage(kCannotWriteFile, {path}));
+  WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
 bool IsMediaFileName(std::string_view name) {

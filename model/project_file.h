@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_io.h"  // the file error texts
 #include "model/timeline.h"
 
 namespace qv {
@@ -16,10 +17,7 @@ namespace qv {
 inline constexpr int32_t ProjectVersionMark = -967;
 inline constexpr int32_t kProjectVersion = 967;
 
-// Message texts. The first two carry the file name; the third the file name and the reason.
-inline constexpr const char* kCannotOpenFile = "Cannot open file %s";
-inline constexpr const char* kCannotCreateFile = "Cannot create file %s";
-inline constexpr const char* kCannotWriteFile = "Cannot write file %s";
+// The file name and the reason.
 inline constexpr const char* kNotReadableProject = "'%s' is not a readable project file: %s";
 
 // A whole project never needs more records (frames times layers) than this; a file that asks
