@@ -26,11 +26,17 @@ std::string FormatMessage(const std::string& pattern, std::initializer_list<std:
   return out;
 }
 
-void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
+ErrorReporter SetErrorReporter(ErrorReporter reporter) {
+  ErrorReporter previous = std::move(Reporter());
+  Reporter() = std::move(reporter);
+  return previous;
+}
 
 void ReportError(const std::string& message) {
-  if (Reporter()) {
-    Reporter()(message);
+  // Call a copy: the message box runs a nested event loop, and a handler run from it may
+  // install another reporter while this one is still showing.
+  if (ErrorReporter reporter = Reporter()) {
+    reporter(message);
   } else {
     std::fprintf(stderr, "%s\n", message.c_str());
   }

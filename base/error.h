@@ -2,6 +2,7 @@
 // The program's one error type. Every run-time and conversion error carries the text the user
 // sees in the application's error box ("'%s' is not a valid integer value", "Division by zero").
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -20,13 +21,15 @@ std::string FormatMessage(const std::string& pattern, std::initializer_list<std:
 
 // Where the application's error box is shown. The window layer installs one that opens a
 // message box; without one the message goes to standard error. Tests install their own.
+// Returns the reporter that was installed before, so a caller can put it back.
 using ErrorReporter = std::function<void(const std::string& message)>;
-void SetErrorReporter(ErrorReporter reporter);
+ErrorReporter SetErrorReporter(ErrorReporter reporter);
 void ReportError(const std::string& message);
 
-// Runs one entry from the event loop (a click, a key, a tick). An error stops the handler where
-// it was raised, what it wrote stays written, and the error box shows its text. Returns false
-// when an error was reported.
+// Runs one entry from the event loop (a click, a key, a tick). An error (qv::Error or any
+// std::exception; std::bad_alloc shows "Out of memory") stops the handler where it was raised,
+// what it wrote stays written, and the error box shows its text. Returns false when an error
+// was reported. Guards nest: an inner guard reports and swallows its own error.
 bool Guarded(const std::function<void()>& handler);
 
 }  // namespace qv

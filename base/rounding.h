@@ -1,7 +1,7 @@
 #pragma once
 // Rounding and checked arithmetic shared by geometry, rendering and the generator.
-// Rounding is to nearest with ties to even; integer division truncates toward zero.
-#include <cfenv>
+// Rounding is to nearest with ties to even; integer division truncates toward zero. Every
+// operation that would trap or be undefined raises the program's error text instead.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,17 +14,25 @@ inline constexpr const char* kDivisionByZero = "Division by zero";
 inline constexpr const char* kFloatDivisionByZero = "Floating point division by zero";
 inline constexpr const char* kInvalidFloatOperation = "Invalid floating point operation";
 
-// Round to nearest, ties to even, as a 64-bit integer. A value that is NaN or does not fit raises
-// "Invalid floating point operation".
+namespace detail {
+// 2^63 as a long double (exact): the first value that no longer fits in int64_t.
+inline constexpr long double kTwo63 = 9223372036854775808.0L;
+inline bool FitsInt64(long double integral) { return integral >= -kTwo63 && integral < kTwo63; }
+}  // namespace detail
+
+// Round to nearest, ties to even, as a 64-bit integer. NaN, infinities and results that do not
+// fit raise "Invalid floating point operation". The range is checked on the rounded value, so
+// 2^63 - 0.5 (which rounds up to 2^63) is refused too.
 inline int64_t RoundTE(long double v) {
-  if (!(v > -9.2233720368547758e18L && v < 9.2233720368547758e18L)) Raise(kInvalidFloatOperation);
-  return static_cast<int64_t>(std::nearbyintl(v));  // the default rounding mode is to nearest-even
+  const long double r = std::nearbyintl(v);  // the default rounding mode is to nearest-even
+  if (!detail::FitsInt64(r)) Raise(kInvalidFloatOperation);
+  return static_cast<int64_t>(r);
 }
 
 // The same, kept in 32 bits (the result of a coordinate or a value stored in a 32-bit field).
 // Out-of-range values raise "Invalid floating point operation".
 inline int32_t Round32(long double v) {
-  int64_t r = RoundTE(v);
+  const int64_t r = RoundTE(v);
   if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
     Raise(kInvalidFloatOperation);
   return static_cast<int32_t>(r);
@@ -32,16 +40,19 @@ inline int32_t Round32(long double v) {
 
 // Truncation toward zero with the same range check.
 inline int64_t TruncChecked(long double v) {
-  if (!(v > -9.2233720368547758e18L && v < 9.2233720368547758e18L)) Raise(kInvalidFloatOperation);
-  return static_cast<int64_t>(v);
+  const long double t = std::truncl(v);
+  if (!detail::FitsInt64(t)) Raise(kInvalidFloatOperation);
+  return static_cast<int64_t>(t);
 }
 
-// Integer division that raises "Division by zero" instead of trapping.
+// Integer division that raises "Division by zero" instead of trapping. INT64_MIN / -1, the one
+// quotient that does not fit, wraps to INT64_MIN as two's complement arithmetic does.
 inline int64_t DivChecked(int64_t a, int64_t b) {
   if (b == 0) Raise(kDivisionByZero);
-  if (b == -1) return -a;  // keeps INT64_MIN / -1 defined enough for our ranges
+  if (b == -1) return static_cast<int64_t>(0u - static_cast<uint64_t>(a));
   return a / b;
 }
+// The remainder of the same division; its sign follows the dividend.
 inline int64_t ModChecked(int64_t a, int64_t b) {
   if (b == 0) Raise(kDivisionByZero);
   if (b == -1) return 0;
@@ -49,7 +60,7 @@ inline int64_t ModChecked(int64_t a, int64_t b) {
 }
 
 // Float division that raises "Floating point division by zero" (x / 0) and
-// "Invalid floating point operation" (0 / 0) instead of producing infinities or NaN.
+// "Invalid floating point operation" (0 / 0, NaN / 0) instead of producing infinities or NaN.
 template <typename F>
 inline F FDivChecked(F a, F b) {
   if (b == 0) {
