@@ -132,35 +132,71 @@ double Distance(long double dx, long double dy) {
   return static_cast<double>(std::sqrt(dx * dx + dy * dy));
 }
 
+// Round to nearest with ties to even, raising "Invalid floating point operation" for a value
+// that is no 64-bit integer. The same result as RoundTE, through the processor's own rounding
+// (the library's nearbyint saves and restores the floating-point state on every call, which is
+// most of the generator's time).
+inline int64_t RoundNear(long double v) {
+  if (!(v > -9.2233720368547758e18L && v < 9.2233720368547758e18L)) Raise(kInvalidFloatOperation);
+  return std::llrint(v);
+}
+
 struct ShadeRule {
   double partInColor;
   long double blackAbove;  // 1 - PartInBlack
   long double span;        // 1 - PartInColor - PartInBlack
-
-  double operator()(double r) const {
-    if (r <= partInColor) return 1.0;
-    if (r > blackAbove) return 0.0;
-    return static_cast<double>(1.0L - FDivChecked<long double>(r - (long double)partInColor, span));
-  }
 };
 
-struct Painter {
-  const GeneratorState& state;
-  PixelTriple base;
-  bool useStops;
-  ShadeRule shade;
-  double halfW;
-
-  PixelTriple ColorFor(double d) const {
-    double r = static_cast<double>(d / (long double)halfW);
-    double s = shade(r);
-    return useStops ? GradientColorAt(state, base, s) : ScaleColor(s, base);
+// Colours of the pixels of one picture. Pixels at full shade or black (most of them) take the
+// colour worked out once for shade 1 or shade 0.
+class Painter {
+ public:
+  Painter(const GeneratorState& state, PixelTriple base, bool useStops, ShadeRule rule, double halfW)
+      : state_(state), base_(base), useStops_(useStops), rule_(rule), halfW_(halfW) {
+    full_ = ForShade(1.0);
+    black_ = ForShade(0.0);
   }
-  static void Put(uint8_t* row, int x, PixelTriple c) {
+
+  PixelTriple ForDistance(double d) const {
+    double r = static_cast<double>(d / (long double)halfW_);
+    if (r <= rule_.partInColor) return full_;
+    if (r > rule_.blackAbove) return black_;
+    return ForShade(static_cast<double>(
+        1.0L - FDivChecked<long double>(r - (long double)rule_.partInColor, rule_.span)));
+  }
+
+  // Fills one row from the colour at each horizontal distance from `centre`; both sides of the
+  // centre have the same distance, so each is worked out once.
+  template <typename DistanceOf>
+  void Row(uint8_t* row, int W, int64_t centre, DistanceOf distanceOf) const {
+    const int64_t reach = std::max<int64_t>(centre, int64_t(W) - 1 - centre);
+    for (int64_t k = 0; k <= reach; ++k) {
+      const int64_t right = centre + k, left = centre - k;
+      const bool hasRight = right >= 0 && right < W;
+      const bool hasLeft = k > 0 && left >= 0 && left < W;
+      if (!hasRight && !hasLeft) continue;
+      const PixelTriple c = ForDistance(distanceOf(k));
+      if (hasRight) Put(row, right, c);
+      if (hasLeft) Put(row, left, c);
+    }
+  }
+
+ private:
+  PixelTriple ForShade(double shade) const {
+    return useStops_ ? GradientColorAt(state_, base_, shade) : ScaleColor(shade, base_);
+  }
+  static void Put(uint8_t* row, int64_t x, PixelTriple c) {
     row[3 * x] = c.B;
     row[3 * x + 1] = c.G;
     row[3 * x + 2] = c.R;
   }
+
+  const GeneratorState& state_;
+  PixelTriple base_;
+  bool useStops_;
+  ShadeRule rule_;
+  double halfW_;
+  PixelTriple full_, black_;
 };
 
 }  // namespace
@@ -181,15 +217,15 @@ void GenerateBladeImage(const GeneratorState& state, Bitmap24& bitmap, int32_t W
   }
   bitmap.setSize(W, H);  // black; raises "Out of memory" for a size that cannot be held
 
-  const double ph = static_cast<double>(FDivChecked<long double>(H, Pieces));
-  const int64_t capY = RoundTE(ph);
-  const int64_t cx = RoundTE(W / 2.0L);
+  const double ph = ToDouble(FDivChecked<long double>(H, Pieces));
+  const int64_t capY = RoundNear(ph);
+  const int64_t cx = RoundNear(W / 2.0L);
   const double halfW = W / 2.0;
-  const int64_t bottomFrom = RoundTE((long double)H - ph);
+  const int64_t bottomFrom = RoundNear((long double)H - ph);
   const int64_t straightCentre = W / 2;
 
-  const Painter paint{state, base, state.UseColorStops == 1 && !state.ColorStops.empty(),
-                      ShadeRule{PartInColor, 1.0L - PartInBlack, 1.0L - PartInColor - PartInBlack}, halfW};
+  const Painter paint(state, base, state.UseColorStops == 1 && !state.ColorStops.empty(),
+                      ShadeRule{PartInColor, 1.0L - PartInBlack, 1.0L - PartInColor - PartInBlack}, halfW);
 
   // Row ranges of the three parts, clipped to the picture. The straight part's first row and the
   // bottom end's first row are also the last rows of the part before and keep the later value.
@@ -204,11 +240,11 @@ void GenerateBladeImage(const GeneratorState& state, Bitmap24& bitmap, int32_t W
   if (topEnd >= 0 || bottomBegin <= last) lift = 1.0L - FDivChecked<long double>(1.0L, Flatness);
   const long double liftRows = (long double)ph * lift;
 
+  // A row of an end: the distance from (cx, capY) to (x, py).
   auto drawEndRow = [&](int64_t y, long double fromEdge) {
-    const int64_t py = RoundTE((fromEdge - liftRows) * (long double)Flatness);
+    const int64_t py = RoundNear((fromEdge - liftRows) * (long double)Flatness);
     const long double dy = (long double)py - (long double)capY;
-    uint8_t* row = bitmap.row(int(y));
-    for (int x = 0; x < W; ++x) paint.Put(row, x, paint.ColorFor(Distance((long double)(x - cx), dy)));
+    paint.Row(bitmap.row(int(y)), W, cx, [dy](int64_t dx) { return Distance((long double)dx, dy); });
   };
 
   for (int64_t y = 0; y <= topEnd; ++y) drawEndRow(y, (long double)y);
@@ -216,10 +252,7 @@ void GenerateBladeImage(const GeneratorState& state, Bitmap24& bitmap, int32_t W
   if (straightBegin <= straightEnd) {
     // Every row of the straight part is the same: draw one, copy it.
     uint8_t* first = bitmap.row(int(straightBegin));
-    for (int x = 0; x < W; ++x) {
-      int64_t d = x - straightCentre;
-      paint.Put(first, x, paint.ColorFor(double(d < 0 ? -d : d)));
-    }
+    paint.Row(first, W, straightCentre, [](int64_t dx) { return double(dx); });
     for (int64_t y = straightBegin + 1; y <= straightEnd; ++y)
       std::memcpy(bitmap.row(int(y)), first, size_t(W) * 3);
   }
@@ -253,7 +286,7 @@ PixelTriple ColorToTriple(Color color) {
 }
 
 PixelTriple ScaleColor(double F, PixelTriple C) {
-  auto scale = [F](uint8_t b) { return LowByte(RoundTE((long double)b * F)); };
+  auto scale = [F](uint8_t b) { return LowByte(RoundNear((long double)b * F)); };
   return PixelTriple{scale(C.B), scale(C.G), scale(C.R)};
 }
 
@@ -264,7 +297,7 @@ double PixelDistance(TPoint A, TPoint B) {
 PixelTriple InterpolateColor(PixelTriple C1, PixelTriple C0, double P1, double P0, double t) {
   auto mix = [&](uint8_t c1, uint8_t c0) {
     long double slope = FDivChecked<long double>((long double)c1 - c0, (long double)P1 - P0);
-    return LowByte(RoundTE(slope * ((long double)t - P0) + c0));
+    return LowByte(RoundNear(slope * ((long double)t - P0) + c0));
   };
   return PixelTriple{mix(C1.B, C0.B), mix(C1.G, C0.G), mix(C1.R, C0.R)};
 }

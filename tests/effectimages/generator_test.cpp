@@ -490,7 +490,10 @@ TEST_F(Generator, RobustnessTable) {
       {"<00FF00#300#400#-5#2#0#0", "", 300, 400, allRowsLike(200)},
       {"<00FF00#300#400#0#2#0#0", "Floating point division by zero", 300, 400, allBlack},
       {"<00FF00#300#400#5#0#0#0", "Floating point division by zero", 300, 400, allBlack},
+      // No end is drawn, so the flatness is never used.
+      {"<00FF00#300#400#-5#0#0#0", "", 300, 400, allRowsLike(200)},
       {"<00FF00#300#400#1e-300#2#0#0", "Invalid floating point operation", 300, 400, allBlack},
+      {"<00FF00#300#400#1e-310#2#0#0", "Invalid floating point operation", 300, 400, allBlack},
       {"<00FF00#300#400#5#1e300#0#0", "Invalid floating point operation", 300, 400, nullptr},
       {"<00FF00#300#400#5#2#-1e400#0", "Invalid floating point operation", 300, 400, nullptr},
       {"<00FF00#100000#400#5#2#0#0", "Out of memory", 0, 0, nullptr},
