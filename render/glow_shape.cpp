@@ -1,0 +1,116 @@
+#include "render/glow_shape.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "base/rounding.h"
+#include "render/blur.h"
+
+namespace qv {
+namespace {
+
+using Wide = __int128;
+
+// Integer division truncating toward zero, as wide as the products of the rounded end need.
+int64_t Div(Wide a, int32_t d) { return int64_t(a / d); }
+
+int32_t ClampInto(int64_t v, int64_t limit) {  // into 0..limit - 1
+  return int32_t(std::min<int64_t>(std::max<int64_t>(v, 0), limit - 1));
+}
+
+}  // namespace
+
+void MakeRoundCap(CanvasPoint a, CanvasPoint b, int32_t d, tpontok& points) {
+  if (d == 0) Raise(kDivisionByZero);
+  const Wide dx = Wide(b.x) - a.x, dy = Wide(b.y) - a.y;
+  points.assign(4, CanvasPoint{});
+  points[0] = a;
+  points[1] = {a.x + Div(dx - dy, d), a.y + Div(dy + dx, d)};
+  points[2] = {a.x + Div(Wide(d - int64_t(1)) * dx - dy, d),
+               a.y + Div(Wide(d - int64_t(1)) * dy + dx, d)};
+  points[3] = b;
+}
+
+GlowOutline PlanGlowOutline(TPoint c1, TPoint c2, TPoint c3, TPoint c4, int32_t roundness,
+                            bool quadMode) {
+  GlowOutline o;
+  o.polygon = {ToCanvas(c1), ToCanvas(c2), ToCanvas(c3), ToCanvas(c4)};
+  if (roundness < 2) return o;
+  o.rounded = true;
+  CanvasPoint p0 = ToCanvas(c1), p1 = ToCanvas(c2), p2 = ToCanvas(c3), p3 = ToCanvas(c4);
+  if (!quadMode) {
+    std::swap(p0, p1);
+    std::swap(p2, p3);
+  }
+  MakeRoundCap(p1, p0, roundness, o.end1);
+  MakeRoundCap(p3, p2, roundness, o.end2);
+  o.side1 = {p1, p2};
+  o.side2 = {p3, p0};
+  o.seed = {(p0.x + p1.x + p2.x + p3.x) / 4, (p0.y + p1.y + p2.y + p3.y) / 4};
+  return o;
+}
+
+WrittenBox DrawGlowOutline(GreyPlane& alpha, const GlowOutline& outline) {
+  WrittenBox written;
+  if (!outline.rounded) {
+    DrawPolygon(alpha, outline.polygon.data(), 4, 255, &written);
+    return written;
+  }
+  const CanvasPoint end1[4] = {outline.end1[0], outline.end1[1], outline.end1[2], outline.end1[3]};
+  const CanvasPoint end2[4] = {outline.end2[0], outline.end2[1], outline.end2[2], outline.end2[3]};
+  DrawBezier(alpha, end1, 255, &written);
+  DrawBezier(alpha, end2, 255, &written);
+  DrawLine(alpha, outline.side1[0], outline.side1[1], 255, &written);
+  DrawLine(alpha, outline.side2[0], outline.side2[1], 255, &written);
+  FloodFill(alpha, outline.seed, 255, &written);
+  return written;
+}
+
+EffectBox BlurGlowShape(GreyPlane& alpha, const WrittenBox& shape, int32_t blur) {
+  const int64_t w = alpha.width(), h = alpha.height();
+  int64_t x0 = 0, y0 = 0, x1 = w - 1, y1 = h - 1;
+  if (shape.any) x0 = shape.minX, y0 = shape.minY, x1 = shape.maxX, y1 = shape.maxY;
+  // The margins; 64-bit so that no Blur overflows. A negative Blur has none.
+  const int64_t margin = std::max<int32_t>(blur, 0);
+  const int64_t minX = x0 - margin, minY = y0 - margin, maxX = x1 + margin, maxY = y1 + margin;
+  // Blurring the region inside a black margin of Blur pixels gives, on the region, the blur of
+  // the region with black all round; outside the buffer the region is black too. So the blur
+  // runs on the region clipped to the buffer, and only near the shape, which is all that can
+  // be non-black there. Nothing to do for a black buffer.
+  if (shape.any) {
+    const PixelRect region{minX, minY, maxX, maxY};  // far column and row excluded
+    const PixelRect support{x0, y0, x1 + 1, y1 + 1};
+    BlurPlaneRegion(alpha, region, support, BuildBlurKernel(float(blur)));
+  }
+  return {{ClampInto(minX, w), ClampInto(minY, h)}, {ClampInto(maxX, w), ClampInto(maxY, h)}};
+}
+
+EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, TPoint c1, TPoint c2, TPoint c3,
+                        TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
+  const int w = effect.width(), h = effect.height();
+  if (alpha.width() != w || alpha.height() != h)
+    alpha.setSize(w, h);
+  else
+    alpha.fill(0);
+  FillRect(effect, {0, 0, w, h}, color);
+  const WrittenBox shape =
+      DrawGlowOutline(alpha, PlanGlowOutline(c1, c2, c3, c4, roundness, quadMode));
+  return BlurGlowShape(alpha, shape, blur);
+}
+
+EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, TPoint c1, TPoint c2, TPoint c3,
+                        TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
+  GreyPlane grey;
+  const EffectBox box =
+      DrawGlowShape(effect, grey, c1, c2, c3, c4, color, blur, roundness, quadMode);
+  if (alpha.width() != effect.width() || alpha.height() != effect.height())
+    alpha.setSize(effect.width(), effect.height());
+  else if (alpha.byteSize() != 0)
+    std::memset(alpha.data(), 0, alpha.byteSize());
+  // Every non-black pixel lies inside the effect box.
+  ExpandGreyRect(grey, alpha, box.min.x, box.min.y, box.max.x + 1, box.max.y + 1);
+  return box;
+}
+
+}  // namespace qv

@@ -1,0 +1,47 @@
+#include "render/grey_plane.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qv {
+
+GreyPlane::GreyPlane(int width, int height) { setSize(width, height); }
+
+void GreyPlane::setSize(int width, int height) {
+  if (width < 0) width = 0;
+  if (height < 0) height = 0;
+  // A grey plane never exceeds the 24-bit picture of the same size, so the same limits apply.
+  Bitmap24::CheckSize(width, height);
+  width_ = width;
+  height_ = height;
+  pixels_.assign(size_t(width) * size_t(height), 0);
+}
+
+void GreyPlane::fill(uint8_t value) {
+  if (!pixels_.empty()) std::memset(pixels_.data(), value, pixels_.size());
+}
+
+void ExpandGreyRect(const GreyPlane& grey, Bitmap24& out, int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min({x1, grey.width(), out.width()});
+  y1 = std::min({y1, grey.height(), out.height()});
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* s = grey.row(y);
+    uint8_t* d = out.row(y) + ptrdiff_t(x0) * 3;
+    for (int x = x0; x < x1; ++x, d += 3) d[0] = d[1] = d[2] = s[x];
+  }
+}
+
+GreyPlane GreyFromBitmap(const Bitmap24& picture) {
+  GreyPlane grey(picture.width(), picture.height());
+  for (int y = 0; y < picture.height(); ++y) {
+    const uint8_t* s = picture.row(y);
+    uint8_t* d = grey.row(y);
+    for (int x = 0; x < picture.width(); ++x) d[x] = s[3 * x];
+  }
+  return grey;
+}
+
+}  // namespace qv

@@ -1,0 +1,21 @@
+#pragma once
+// Parallel loops for the renderer's hot paths. A loop hands out contiguous chunks of its range to
+// a small set of worker threads and to the calling thread, and returns only when every chunk is
+// done, so the rest of the program never sees more than one thread at work. Workers sleep
+// between loops.
+#include <cstdint>
+#include <functional>
+
+namespace qv {
+
+// Calls body(begin, end) on disjoint chunks covering [0, count); chunks hold at least `grain`
+// items (except the last). The chunks run in any order and on any thread. If a body throws, the
+// first exception is rethrown here after every chunk has finished.
+void ParallelFor(int64_t count, int64_t grain, const std::function<void(int64_t, int64_t)>& body);
+
+// How many threads a loop uses, the calling one included. Starts at the number of hardware
+// threads; 1 runs every loop on the calling thread.
+int RenderThreadCount();
+void SetRenderThreadCount(int threads);
+
+}  // namespace qv
