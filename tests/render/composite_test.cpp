@@ -1,0 +1,270 @@
+#include "render/composite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+BoxPicture Whole(Bitmap24 p) { return {std::move(p), {0, 0}}; }
+
+Bitmap24 Filled(int w, int h, Color c) {
+  Bitmap24 p(w, h);
+  p.fill(c);
+  return p;
+}
+
+Color Grey(uint8_t v) { return MakeColor(v, v, v); }
+
+std::string MaskRunBytes(int y, int x1, int x2) {
+  const unsigned char b[6] = {uint8_t(y >> 8), uint8_t(y), uint8_t(x1 >> 8),
+                              uint8_t(x1),     uint8_t(x2 >> 8), uint8_t(x2)};
+  return std::string(reinterpret_cast<const char*>(b), 6);
+}
+
+// One pixel, one channel pattern: background s, effect f and alpha a in every channel.
+uint8_t MixOne(uint16_t mode, bool useAlpha, uint8_t s, uint8_t f, uint8_t a) {
+  const Bitmap24 background = Filled(1, 1, Grey(s));
+  const BoxPicture effect = Whole(Filled(1, 1, Grey(f)));
+  const BoxPicture alpha = Whole(Filled(1, 1, Grey(a)));
+  Bitmap24 target;
+  CompositeEffect(background, target, {&effect, 0}, &alpha, {{0, 0}, {0, 0}}, "",
+                  {mode, useAlpha, false, 0});
+  EXPECT_EQ(ColorR(target.pixel(0, 0)), ColorB(target.pixel(0, 0)));
+  return ColorR(target.pixel(0, 0));
+}
+
+TEST(Composite, ModesOnOneChannel) {
+  struct Case {
+    uint16_t mode;
+    bool alpha;
+    uint8_t s, f, a, result;
+  };
+  const Case cases[] = {
+      // Without alpha.
+      {kMixAdd, false, 100, 0, 0, 100},
+      {kMixAdd, false, 100, 200, 0, 255},
+      {kMixSubtract, false, 100, 200, 0, 0},
+      {kMixSubtract, false, 200, 50, 0, 150},
+      {kMixMix, false, 0, 1, 0, 0},
+      {kMixMix, false, 1, 2, 0, 2},
+      {kMixMix, false, 2, 3, 0, 2},
+      {kMixMix, false, 100, 0, 0, 50},
+      {kMixReplace, false, 100, 7, 0, 7},
+      {kMixAddAlpha, false, 100, 0, 0, 100},
+      {kMixAddAlpha, false, 100, 255, 0, 255},
+      // With alpha: background 100, effect 200.
+      {kMixAdd, true, 100, 200, 128, 200},
+      {kMixSubtract, true, 100, 200, 128, 0},
+      {kMixMix, true, 100, 200, 128, 125},
+      {kMixReplace, true, 100, 200, 128, 150},
+      {kMixAddAlpha, true, 100, 200, 128, 150},
+      {kMixAdd, true, 100, 200, 0, 100},
+      {kMixSubtract, true, 100, 200, 0, 100},
+      {kMixMix, true, 100, 200, 0, 100},
+      {kMixReplace, true, 100, 200, 0, 100},
+      {kMixAddAlpha, true, 100, 200, 0, 100},
+      {kMixAdd, true, 100, 200, 255, 255},
+      {kMixSubtract, true, 100, 200, 255, 0},
+      {kMixMix, true, 100, 200, 255, 150},
+      {kMixReplace, true, 100, 200, 255, 200},
+      {kMixAddAlpha, true, 100, 200, 255, 200},
+      // A mode above 4 changes nothing.
+      {5, false, 100, 200, 0, 100},
+      {65535, true, 100, 200, 255, 100},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MixOne(c.mode, c.alpha, c.s, c.f, c.a), c.result)
+        << "mode " << c.mode << (c.alpha ? " with" : " without") << " alpha, s " << int(c.s)
+        << " f " << int(c.f) << " a " << int(c.a);
+}
+
+TEST(Composite, AddAlphaWithoutAlphaWeighsByTheEffectPixel) {
+  struct Case {
+    Color f, s, result;
+  };
+  const Case cases[] = {
+      {MakeColor(51, 0, 0), Grey(100), MakeColor(90, 80, 80)},   // k = 0.2
+      {MakeColor(200, 55, 0), Grey(1), MakeColor(100, 28, 0)},   // k = 0.5, ties to even
+      {MakeColor(0, 3, 2), Grey(53), MakeColor(52, 53, 53)},     // the double sequence
+      {MakeColor(0, 0, 0), Grey(77), Grey(77)},
+      {MakeColor(255, 255, 255), Grey(77), Grey(255)},
+  };
+  for (const Case& c : cases) {
+    const Bitmap24 background = Filled(1, 1, c.s);
+    const BoxPicture effect = Whole(Filled(1, 1, c.f));
+    Bitmap24 target;
+    CompositeEffect(background, target, {&effect, 0}, nullptr, {{0, 0}, {0, 0}}, "",
+                    {kMixAddAlpha, false, false, 0});
+    EXPECT_EQ(target.pixel(0, 0), c.result) << std::hex << c.f;
+  }
+}
+
+// Every (s, f, a) of the with-alpha modes against the formulas in doubles: one 256 x 256
+// picture per alpha triple (s across, f down), three alphas at a time, one per channel.
+TEST(Composite, WithAlphaModesMatchTheFormulasOnEveryInput) {
+  Bitmap24 background(256, 256);
+  BoxPicture effect = Whole(Bitmap24(256, 256));
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      background.setPixel(x, y, Grey(uint8_t(x)));
+      effect.pixels.setPixel(x, y, Grey(uint8_t(y)));
+    }
+  auto round = [](double v) {
+    const double r = std::nearbyint(v);
+    return int(r < 0 ? 0 : r > 255 ? 255 : r);
+  };
+  auto average = [](int a, int b) { return int(std::nearbyint((a + b) / 2.0)); };
+  auto expected = [&](uint16_t mode, int s, int f, int a) {
+    switch (mode) {
+      case kMixAdd: return round(s + f * a / 255.0);
+      case kMixSubtract: return round(s - f * a / 255.0);
+      case kMixMix: return average(s, round(((255 - a) * s + f * a) / 255.0));
+      case kMixReplace: return round(((255 - a) * s + f * a) / 255.0);
+      default: return round((1 - a / 255.0) * s + (a / 255.0) * f);
+    }
+  };
+  Bitmap24 target;
+  for (int a0 = 0; a0 < 86; ++a0) {
+    const int alphas[3] = {a0, a0 + 86, std::min(a0 + 172, 255)};  // blue, green, red
+    const BoxPicture alpha =
+        Whole(Filled(256, 256, MakeColor(uint8_t(alphas[2]), uint8_t(alphas[1]), uint8_t(alphas[0]))));
+    for (uint16_t mode = 0; mode <= 4; ++mode) {
+      CompositeEffect(background, target, {&effect, 0}, &alpha, {{0, 0}, {255, 255}}, "",
+                      {mode, true, false, 0});
+      for (int f = 0; f < 256; ++f) {
+        const uint8_t* row = target.row(f);
+        for (int s = 0; s < 256; ++s)
+          for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(row[s * 3 + c], expected(mode, s, f, alphas[c]))
+                << "mode " << mode << " s " << s << " f " << f << " a " << alphas[c];
+      }
+    }
+  }
+}
+
+TEST(Composite, TransparentColourWithoutAlphaOnlyAndExactOnAllThreeBytes) {
+  const Color key = MakeColor(10, 20, 30);
+  Bitmap24 effectPixels(3, 1);
+  effectPixels.setPixel(0, 0, key);
+  effectPixels.setPixel(1, 0, MakeColor(10, 20, 31));  // one byte off: mixed
+  effectPixels.setPixel(2, 0, MakeColor(200, 0, 0));
+  const BoxPicture effect = Whole(effectPixels);
+  const BoxPicture alpha = Whole(Filled(3, 1, Grey(255)));
+  const Bitmap24 background = Filled(3, 1, Grey(100));
+  Bitmap24 target;
+
+  CompositeEffect(background, target, {&effect, 0}, nullptr, {{0, 0}, {2, 0}}, "",
+                  {kMixReplace, false, true, key});
+  EXPECT_EQ(target.pixel(0, 0), Grey(100));
+  EXPECT_EQ(target.pixel(1, 0), MakeColor(10, 20, 31));
+  EXPECT_EQ(target.pixel(2, 0), MakeColor(200, 0, 0));
+
+  CompositeEffect(background, target, {&effect, 0}, nullptr, {{0, 0}, {2, 0}}, "",
+                  {kMixMix, false, true, key});
+  EXPECT_EQ(target.pixel(0, 0), Grey(100));
+  EXPECT_EQ(target.pixel(1, 0), MakeColor(55, 60, 66));  // 65.5 ties to 66
+  EXPECT_EQ(target.pixel(2, 0), MakeColor(150, 50, 50));
+
+  // With alpha the transparent colour plays no part.
+  CompositeEffect(background, target, {&effect, 0}, &alpha, {{0, 0}, {2, 0}}, "",
+                  {kMixReplace, true, true, key});
+  EXPECT_EQ(target.pixel(0, 0), key);
+}
+
+TEST(Composite, MaskRunsKeepTheBackground) {
+  const int w = 20, h = 12;
+  const Bitmap24 background = Filled(w, h, Grey(100));
+  const BoxPicture effect = Whole(Filled(w, h, Grey(7)));
+  std::string mask = MaskRunBytes(5, 10, 12)      // end column included
+                     + MaskRunBytes(6, 12, 10)    // reversed: nothing
+                     + MaskRunBytes(3, 15, 5000)  // runs past the right edge: clipped
+                     + MaskRunBytes(12, 0, 19)    // the row below the last one: dropped
+                     + MaskRunBytes(400, 0, 19)   // far below
+                     + MaskRunBytes(7, 0, 3).substr(0, 5);  // a trailing piece: not a run
+  Bitmap24 target;
+  CompositeEffect(background, target, {&effect, 0}, nullptr, {{0, 0}, {w - 1, h - 1}}, mask,
+                  {kMixReplace, false, false, 0});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool kept = (y == 5 && x >= 10 && x <= 12) || (y == 3 && x >= 15);
+      EXPECT_EQ(target.pixel(x, y), kept ? Grey(100) : Grey(7)) << x << "," << y;
+    }
+}
+
+TEST(Composite, OnlyTheBoxIsMixedAndTargetMayBeTheBackground) {
+  const int w = 9, h = 7;
+  Bitmap24 background(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) background.setPixel(x, y, MakeColor(uint8_t(x * 20), uint8_t(y * 30), 5));
+  // An effect that covers only the box, placed at its corner; a flat colour for the other run.
+  const EffectBox box{{2, 1}, {6, 4}};
+  BoxPicture effect{Filled(5, 4, Grey(40)), {2, 1}};
+  const Bitmap24 original = background;
+
+  Bitmap24 separate = Filled(3, 3, Grey(1));  // another size: replaced whole
+  CompositeEffect(background, separate, {&effect, 0}, nullptr, box, MaskRunBytes(2, 3, 3),
+                  {kMixAdd, false, false, 0});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool mixed = x >= 2 && x <= 6 && y >= 1 && y <= 4 && !(x == 3 && y == 2);
+      Color expect = original.pixel(x, y);
+      if (mixed)
+        expect = MakeColor(uint8_t(std::min(255, x * 20 + 40)), uint8_t(std::min(255, y * 30 + 40)), 45);
+      EXPECT_EQ(separate.pixel(x, y), expect) << x << "," << y;
+    }
+  CompositeEffect(background, background, {&effect, 0}, nullptr, box, MaskRunBytes(2, 3, 3),
+                  {kMixAdd, false, false, 0});
+  EXPECT_EQ(background, separate);
+
+  // The flat colour stands for an effect picture of that colour everywhere.
+  Bitmap24 flat, pictured;
+  BoxPicture whole = Whole(Filled(w, h, MakeColor(9, 99, 199)));
+  CompositeEffect(original, flat, {nullptr, MakeColor(9, 99, 199)}, nullptr, box, "",
+                  {kMixMix, false, false, 0});
+  CompositeEffect(original, pictured, {&whole, 0}, nullptr, box, "", {kMixMix, false, false, 0});
+  EXPECT_EQ(flat, pictured);
+}
+
+TEST(Composite, DownsampleTruncatesTheBlockMean) {
+  {
+    Bitmap24 p(2, 2);
+    p.setPixel(1, 0, Grey(1));
+    p.setPixel(0, 1, Grey(1));
+    p.setPixel(1, 1, Grey(1));
+    const BoxPicture r = DownsampleBox(Whole(p), 2, {{0, 0}, {1, 1}});
+    EXPECT_EQ(r.pixels.width(), 1);
+    EXPECT_EQ(r.pixels.pixel(0, 0), 0u);  // 3 div 4
+  }
+  {
+    Bitmap24 p = Filled(3, 3, MakeColor(255, 255, 9));
+    p.setPixel(2, 2, MakeColor(0, 255, 0));
+    const BoxPicture r = DownsampleBox(Whole(p), 3, {{0, 0}, {2, 2}});
+    EXPECT_EQ(r.pixels.pixel(0, 0), MakeColor(226, 255, 8));  // 2040 div 9, 72 div 9
+  }
+  {
+    // A box that starts inside a block reduces whole blocks; buffer pixels outside the
+    // source picture count as black.
+    BoxPicture source{Filled(4, 2, Grey(200)), {3, 2}};  // covers buffer columns 3..6, rows 2..3
+    const BoxPicture r = DownsampleBox(source, 2, {{3, 2}, {6, 3}});
+    EXPECT_EQ(r.origin, (TPoint{1, 1}));
+    ASSERT_EQ(r.pixels.width(), 3);
+    ASSERT_EQ(r.pixels.height(), 1);
+    EXPECT_EQ(r.pixels.pixel(0, 0), Grey(100));  // columns 2, 3: one of two present
+    EXPECT_EQ(r.pixels.pixel(1, 0), Grey(200));
+    EXPECT_EQ(r.pixels.pixel(2, 0), Grey(100));
+  }
+  {
+    GreyPlane g(4, 4);
+    g.set(2, 0, 100), g.set(3, 0, 101), g.set(2, 1, 102), g.set(3, 1, 104);
+    const BoxPicture r = DownsampleBox(g, 2, {{2, 0}, {3, 1}});
+    EXPECT_EQ(r.origin, (TPoint{1, 0}));
+    EXPECT_EQ(r.pixels.pixel(0, 0), Grey(101));  // 407 div 4
+  }
+}
+
+}  // namespace
+}  // namespace qv

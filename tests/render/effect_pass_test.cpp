@@ -1,0 +1,276 @@
+#include "render/effect_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "base/error.h"
+#include "model/geometry.h"
+#include "render/composite.h"
+#include "render/glow_shape.h"
+#include "render/quad_mapping.h"
+
+namespace qv {
+namespace {
+
+Bitmap24 Filled(int w, int h, Color c) {
+  Bitmap24 p(w, h);
+  p.fill(c);
+  return p;
+}
+Color Grey(uint8_t v) { return MakeColor(v, v, v); }
+
+Bitmap24 Noise(std::mt19937& rng, int w, int h) {
+  Bitmap24 p(w, h);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * 3; ++x) p.row(y)[x] = uint8_t(byte(rng));
+  return p;
+}
+
+// The settings of one pass, so tests can change one thing at a time.
+struct Pass {
+  TPoint c1, c2, c3, c4;
+  uint16_t mode = kMixReplace;
+  bool antiAlias = false;
+  int32_t factor = 1;
+  bool useTransparent = false;
+  Color transparent = 0;
+  std::string mask;
+  bool useAlpha = false;
+  bool withColor = false;
+  Color color = MakeColor(255, 128, 0);
+  int32_t blur = 3;
+  int32_t roundness = 0;
+  bool quadMode = true;
+
+  Bitmap24 Render(const Bitmap24& background, const Bitmap24& picture,
+                  const Bitmap24& alpha) const {
+    Bitmap24 target;
+    RenderBladeEffect(background, picture, target, c1, c2, c3, c4, mode, antiAlias, factor,
+                      useTransparent, transparent, mask, useAlpha, alpha, withColor, color, blur,
+                      roundness, quadMode);
+    return target;
+  }
+};
+
+// The pass as its steps describe it, on whole buffers of frame size times F squared: the
+// drawing path into full effect and alpha buffers, the reduction of both, the composite.
+Bitmap24 WholeBufferPass(const Pass& p, const Bitmap24& background, const Bitmap24& picture,
+                         const Bitmap24& alphaPicture) {
+  const int f = p.antiAlias ? std::max(p.factor, 1) : 1;
+  const bool useAlpha = p.useAlpha || p.withColor;
+  const int s = p.antiAlias ? f : 1;
+  const TPoint c[4] = {{p.c1.x * s, p.c1.y * s}, {p.c2.x * s, p.c2.y * s},
+                       {p.c3.x * s, p.c3.y * s}, {p.c4.x * s, p.c4.y * s}};
+  BoxPicture effect{Bitmap24(background.width() * f, background.height() * f), {0, 0}};
+  BoxPicture alpha{Bitmap24(effect.pixels.width(), effect.pixels.height()), {0, 0}};
+  EffectBox box;
+  if (p.withColor) {
+    box = DrawGlowShape(effect.pixels, alpha.pixels, c[0], c[1], c[2], c[3], p.color, p.blur,
+                        p.roundness, p.quadMode);
+  } else {
+    box = MapPictureIntoQuad(effect.pixels, useAlpha ? &alpha.pixels : nullptr, picture,
+                             useAlpha ? &alphaPicture : nullptr, ToQuadPoint(c[0]),
+                             ToQuadPoint(c[1]), ToQuadPoint(c[2]), ToQuadPoint(c[3]));
+  }
+  Bitmap24 target;
+  const MixSettings settings{p.mode, useAlpha, p.useTransparent, p.transparent};
+  if (p.antiAlias) {
+    const BoxPicture e = DownsampleBox(effect, f, box);
+    const BoxPicture a = DownsampleBox(alpha, f, box);
+    CompositeEffect(background, target, {&e, 0}, useAlpha ? &a : nullptr, ReduceBox(box, f),
+                    p.mask, settings);
+  } else {
+    CompositeEffect(background, target, {&effect, 0}, useAlpha ? &alpha : nullptr, box, p.mask,
+                    settings);
+  }
+  return target;
+}
+
+TEST(EffectPass, ImagePassWithAntiAliasingByHand) {
+  // A 3 x 3 picture; the square (0, 0)-(2, 2) doubled covers buffer cells 1..3 of a 6 x 4
+  // buffer. Source columns: 1 + Round(x / 4) gives 1, 1, 2 for x = 1, 2, 3 (0.5 ties to even),
+  // rows alike; blocks of 2 x 2 are summed and divided by 4.
+  Bitmap24 picture(3, 3);
+  picture.setPixel(1, 1, MakeColor(0, 255, 100));
+  picture.setPixel(2, 1, MakeColor(0, 255, 60));
+  picture.setPixel(1, 2, MakeColor(0, 255, 20));
+  picture.setPixel(2, 2, MakeColor(0, 255, 200));
+  Pass p;
+  p.c1 = {0, 0}, p.c2 = {2, 0}, p.c3 = {2, 2}, p.c4 = {0, 2};
+  p.mode = kMixAdd;
+  p.antiAlias = true;
+  p.factor = 2;
+  const Bitmap24 out = p.Render(Filled(3, 2, Grey(10)), picture, Bitmap24());
+  const Color expected[2][3] = {
+      {MakeColor(10, 73, 35), MakeColor(10, 137, 50), Grey(10)},
+      {MakeColor(10, 137, 40), MakeColor(10, 255, 105), Grey(10)},
+  };
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(out.pixel(x, y), expected[y][x]) << x << "," << y;
+}
+
+// The pass with its working buffers cut to the effect's box (drawn strip by strip for pictures,
+// without a flat-colour buffer for the glow) gives the pixels of the whole-buffer pass.
+TEST(EffectPass, SameAsTheWholeBufferPass) {
+  std::mt19937 rng(77);
+  std::uniform_int_distribution<int> coord(-15, 75);
+  const Bitmap24 background = Noise(rng, 61, 47);
+  const Bitmap24 picture = Noise(rng, 29, 17);
+  const Bitmap24 alphaPicture = Noise(rng, 29, 17);
+  for (int n = 0; n < 60; ++n) {
+    Pass p;
+    p.c1 = {coord(rng), coord(rng)}, p.c2 = {coord(rng), coord(rng)};
+    p.c3 = {coord(rng), coord(rng)}, p.c4 = {coord(rng), coord(rng)};
+    p.mode = uint16_t(n % 5);
+    p.antiAlias = n % 3 != 0;
+    p.factor = 1 + n % 4;
+    p.useAlpha = n % 2 == 0;
+    p.withColor = n % 4 == 1;
+    p.blur = n % 7;
+    p.roundness = n % 3 == 0 ? 4 : 0;
+    p.quadMode = n % 6 < 3;
+    p.useTransparent = n % 5 == 2;
+    p.transparent = 0;
+    if (n % 4 == 3) p.mask = std::string("\0\x14\0\x05\0\x28", 6);  // row 20, columns 5..40
+    ASSERT_EQ(p.Render(background, picture, alphaPicture),
+              WholeBufferPass(p, background, picture, alphaPicture))
+        << "pass " << n;
+  }
+}
+
+TEST(EffectPass, FactorIgnoredWithoutAntiAliasingAndColourForcesAlpha) {
+  std::mt19937 rng(5);
+  const Bitmap24 background = Noise(rng, 40, 30);
+  const Bitmap24 picture = Noise(rng, 16, 16);
+  const TPoint c1{3, 4}, c2{35, 2}, c3{30, 27}, c4{5, 25};
+  for (bool withColor : {false, true}) {
+    Pass p;
+    p.c1 = c1, p.c2 = c2, p.c3 = c3, p.c4 = c4;
+    p.mode = kMixMix;
+    p.withColor = withColor;
+    p.blur = 4;
+    const Bitmap24 one = p.Render(background, picture, picture);
+    p.factor = 3;
+    EXPECT_EQ(p.Render(background, picture, picture), one);
+    // A factor below 1 with anti-aliasing on is used as 1.
+    p.antiAlias = true;
+    p.factor = 0;
+    EXPECT_EQ(p.Render(background, picture, picture), one);
+    p.factor = -5;
+    EXPECT_EQ(p.Render(background, picture, picture), one);
+  }
+  Pass glow;
+  glow.c1 = c1, glow.c2 = c2, glow.c3 = c3, glow.c4 = c4;
+  glow.withColor = true;
+  glow.mode = kMixReplace;
+  const Bitmap24 withoutAlpha = glow.Render(background, picture, Bitmap24());
+  glow.useAlpha = true;
+  EXPECT_EQ(glow.Render(background, picture, Bitmap24()), withoutAlpha);
+  EXPECT_NE(withoutAlpha, background);
+  // Without the alpha, "Replace" would paint the flat colour over the whole box.
+  EXPECT_NE(withoutAlpha.pixel(1, 1), glow.color);
+  // The corners are the routine's copies.
+  EXPECT_EQ(glow.c1, c1);
+  EXPECT_EQ(glow.c3, c3);
+}
+
+TEST(EffectPass, TargetMayBeTheBackground) {
+  std::mt19937 rng(9);
+  const Bitmap24 original = Noise(rng, 30, 20);
+  const Bitmap24 picture = Noise(rng, 8, 8);
+  for (bool withColor : {false, true}) {
+    Bitmap24 shared = original;
+    const TPoint c1{2, 2}, c2{27, 3}, c3{26, 18}, c4{1, 17};
+    RenderBladeEffect(shared, picture, shared, c1, c2, c3, c4, kMixAdd, true, 2, false, 0,
+                      std::string("\0\x05\0\x00\0\x1d", 6), true, picture, withColor,
+                      MakeColor(90, 10, 200), 5, 3, false);
+    Bitmap24 separate;
+    RenderBladeEffect(original, picture, separate, c1, c2, c3, c4, kMixAdd, true, 2, false, 0,
+                      std::string("\0\x05\0\x00\0\x1d", 6), true, picture, withColor,
+                      MakeColor(90, 10, 200), 5, 3, false);
+    EXPECT_EQ(shared, separate);
+    EXPECT_NE(separate, original);
+    for (int x = 0; x < 30; ++x) EXPECT_EQ(separate.pixel(x, 5), original.pixel(x, 5));  // masked
+  }
+}
+
+TEST(EffectPass, QuadOutsideTheFrameTouchesOnlyTheClampedBorder) {
+  const Bitmap24 background = Filled(20, 20, Grey(100));
+  const Bitmap24 picture = Filled(8, 8, Grey(250));
+  Pass p;
+  p.c1 = {30, 5}, p.c2 = {40, 5}, p.c3 = {40, 10}, p.c4 = {30, 10};  // right of the frame
+  p.mode = kMixReplace;
+  const Bitmap24 replaced = p.Render(background, picture, picture);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(replaced.pixel(x, y), x == 19 && y >= 5 && y <= 10 ? 0u : Grey(100))
+          << x << "," << y;
+  p.useTransparent = true;  // black counts as transparent: nothing changes
+  EXPECT_EQ(p.Render(background, picture, picture), background);
+  p.useTransparent = false;
+  p.mode = kMixAdd;
+  EXPECT_EQ(p.Render(background, picture, picture), background);
+  p.mode = kMixReplace;
+  p.useAlpha = true;  // with alpha 0 nothing changes either
+  EXPECT_EQ(p.Render(background, picture, picture), background);
+}
+
+TEST(EffectPass, TooSmallPicturesAndAlphaPictures) {
+  const Bitmap24 background = Filled(30, 30, Grey(100));
+  Pass p;
+  p.c1 = {2, 2}, p.c2 = {27, 2}, p.c3 = {27, 27}, p.c4 = {2, 27};
+  p.mode = kMixReplace;
+  // A picture that loaded nothing (or one pixel wide) draws nothing, even in "Replace".
+  EXPECT_EQ(p.Render(background, Bitmap24(), Bitmap24()), background);
+  EXPECT_EQ(p.Render(background, Filled(1, 9, Grey(5)), Bitmap24()), background);
+  // An alpha picture smaller than the picture reads alpha 0 where it has no pixel.
+  p.useAlpha = true;
+  const Bitmap24 out = p.Render(background, Filled(10, 10, Grey(200)), Filled(2, 2, Grey(255)));
+  int full = 0, none = 0;
+  for (int y = 3; y < 27; ++y)
+    for (int x = 3; x < 27; ++x) {
+      EXPECT_TRUE(out.pixel(x, y) == Grey(200) || out.pixel(x, y) == Grey(100));
+      (out.pixel(x, y) == Grey(200) ? full : none)++;
+    }
+  EXPECT_GT(full, 0);  // source pixel (1, 1)
+  EXPECT_GT(none, full);
+}
+
+TEST(EffectPass, SizesThatCannotBeHeldAreRefusedWithTargetUnchanged) {
+  const Bitmap24 background = Filled(2000, 10, Grey(100));
+  Bitmap24 target = Filled(3, 3, Grey(7));
+  const Bitmap24 before = target;
+  EXPECT_THROW(RenderBladeEffect(background, background, target, {0, 0}, {5, 0}, {5, 5}, {0, 5},
+                                 kMixAdd, true, 100, false, 0, "", false, background, false, 0,
+                                 0, 0, true),
+               Error);
+  EXPECT_EQ(target, before);
+}
+
+// Corners far off the frame and a quad grown by 100000 pixels, drawn at factor 4: the work
+// follows the frame, not the quad.
+TEST(EffectPass, HugeQuadsAtFactorFour) {
+  const Bitmap24 background = Filled(160, 120, Grey(100));
+  const Bitmap24 picture = Filled(16, 16, MakeColor(10, 20, 30));
+  Pass p;
+  p.mode = kMixReplace;
+  p.antiAlias = true;
+  p.factor = 4;
+  TPoint a{20, 20}, b{140, 30}, c{130, 100}, d{25, 90};
+  GrowQuad(a, b, c, d, 100000);
+  p.c1 = a, p.c2 = b, p.c3 = c, p.c4 = d;
+  EXPECT_EQ(p.Render(background, picture, picture), Filled(160, 120, MakeColor(10, 20, 30)));
+
+  p.c1 = {0, 0}, p.c2 = {150, 0}, p.c3 = {1000000, 1000000}, p.c4 = {0, 110};
+  const Bitmap24 far = p.Render(background, picture, picture);
+  EXPECT_EQ(far.pixel(80, 60), MakeColor(10, 20, 30));
+  EXPECT_EQ(far.pixel(159, 119), MakeColor(10, 20, 30));
+  // The pixels beside the outline's first corner mix the picture with the black outline cells.
+  EXPECT_NE(far.pixel(0, 0), MakeColor(10, 20, 30));
+}
+
+}  // namespace
+}  // namespace qv
