@@ -132,15 +132,6 @@ double Distance(long double dx, long double dy) {
   return static_cast<double>(std::sqrt(dx * dx + dy * dy));
 }
 
-// Round to nearest with ties to even, raising "Invalid floating point operation" for a value
-// that is no 64-bit integer. The same result as RoundTE, through the processor's own rounding
-// (the library's nearbyint saves and restores the floating-point state on every call, which is
-// most of the generator's time).
-inline int64_t RoundNear(long double v) {
-  if (!(v > -9.2233720368547758e18L && v < 9.2233720368547758e18L)) Raise(kInvalidFloatOperation);
-  return std::llrint(v);
-}
-
 struct ShadeRule {
   double partInColor;
   long double blackAbove;  // 1 - PartInBlack
@@ -218,10 +209,10 @@ void GenerateBladeImage(const GeneratorState& state, Bitmap24& bitmap, int32_t W
   bitmap.setSize(W, H);  // black; raises "Out of memory" for a size that cannot be held
 
   const double ph = ToDouble(FDivChecked<long double>(H, Pieces));
-  const int64_t capY = RoundNear(ph);
-  const int64_t cx = RoundNear(W / 2.0L);
+  const int64_t capY = RoundTE(ph);
+  const int64_t cx = RoundTE(W / 2.0L);
   const double halfW = W / 2.0;
-  const int64_t bottomFrom = RoundNear((long double)H - ph);
+  const int64_t bottomFrom = RoundTE((long double)H - ph);
   const int64_t straightCentre = W / 2;
 
   const Painter paint(state, base, state.UseColorStops == 1 && !state.ColorStops.empty(),
@@ -242,7 +233,7 @@ void GenerateBladeImage(const GeneratorState& state, Bitmap24& bitmap, int32_t W
 
   // A row of an end: the distance from (cx, capY) to (x, py).
   auto drawEndRow = [&](int64_t y, long double fromEdge) {
-    const int64_t py = RoundNear((fromEdge - liftRows) * (long double)Flatness);
+    const int64_t py = RoundTE((fromEdge - liftRows) * (long double)Flatness);
     const long double dy = (long double)py - (long double)capY;
     paint.Row(bitmap.row(int(y)), W, cx, [dy](int64_t dx) { return Distance((long double)dx, dy); });
   };
@@ -286,7 +277,7 @@ PixelTriple ColorToTriple(Color color) {
 }
 
 PixelTriple ScaleColor(double F, PixelTriple C) {
-  auto scale = [F](uint8_t b) { return LowByte(RoundNear((long double)b * F)); };
+  auto scale = [F](uint8_t b) { return LowByte(RoundTE((long double)b * F)); };
   return PixelTriple{scale(C.B), scale(C.G), scale(C.R)};
 }
 
@@ -297,7 +288,7 @@ double PixelDistance(TPoint A, TPoint B) {
 PixelTriple InterpolateColor(PixelTriple C1, PixelTriple C0, double P1, double P0, double t) {
   auto mix = [&](uint8_t c1, uint8_t c0) {
     long double slope = FDivChecked<long double>((long double)c1 - c0, (long double)P1 - P0);
-    return LowByte(RoundNear(slope * ((long double)t - P0) + c0));
+    return LowByte(RoundTE(slope * ((long double)t - P0) + c0));
   };
   return PixelTriple{mix(C1.B, C0.B), mix(C1.G, C0.G), mix(C1.R, C0.R)};
 }
