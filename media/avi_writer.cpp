@@ -88,6 +88,25 @@ bool FindHeaderPlaces(const uint8_t* d, size_t n, HeaderPlaces& h) {
   return h.strhSize >= 56 && h.strfSize >= 40;
 }
 
+// The 24-bit to encoder-format conversion, on all cores (it costs as much as the encoder).
+SwsContext* MakeConverter(int width, int height, AVPixelFormat to) {
+  SwsContext* sws = sws_alloc_context();
+  if (!sws) return nullptr;
+  av_opt_set_int(sws, "srcw", width, 0);
+  av_opt_set_int(sws, "srch", height, 0);
+  av_opt_set_int(sws, "dstw", width, 0);
+  av_opt_set_int(sws, "dsth", height, 0);
+  av_opt_set_int(sws, "src_format", AV_PIX_FMT_BGR24, 0);
+  av_opt_set_int(sws, "dst_format", to, 0);
+  av_opt_set_int(sws, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
+  av_opt_set_int(sws, "threads", 0, 0);
+  if (sws_init_context(sws, nullptr, nullptr) < 0) {
+    sws_freeContext(sws);
+    return nullptr;
+  }
+  return sws;
+}
+
 }  // namespace
 
 void InitAVIOptions(TAVIOptions& o) {
@@ -136,7 +155,8 @@ struct TAVICompressor::Impl {
   AVStream* stream = nullptr;
   AVCodecContext* enc = nullptr;
   SwsContext* sws = nullptr;
-  AVFrame* frame = nullptr;
+  AVFrame* frame = nullptr;   // the encoder's input
+  AVFrame* source = nullptr;  // wraps the bitmap being written
   AVPacket* packet = nullptr;
 
   std::vector<uint8_t> rows;   // one bottom-up uncompressed frame
@@ -152,6 +172,8 @@ struct TAVICompressor::Impl {
   ~Impl() {
     sws_freeContext(sws);
     av_frame_free(&frame);
+    if (source) source->data[0] = nullptr;
+    av_frame_free(&source);
     av_packet_free(&packet);
     avcodec_free_context(&enc);
     if (mux) avformat_free_context(mux);
@@ -354,9 +376,13 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
     w.frame->width = w.width;
     w.frame->height = w.height;
     if (av_frame_get_buffer(w.frame, 0) < 0) return fail(kAviErrMemory, "Out of memory");
-    w.sws = sws_getContext(w.width, w.height, AV_PIX_FMT_BGR24, w.width, w.height, fmt,
-                           SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    w.sws = MakeConverter(w.width, w.height, fmt);
     if (!w.sws) return fail(kAviErrCantCompress, "The frames cannot be converted for " + w.entry.Name);
+    w.source = av_frame_alloc();
+    if (!w.source) return fail(kAviErrMemory, "Out of memory");
+    w.source->format = AV_PIX_FMT_BGR24;
+    w.source->width = w.width;
+    w.source->height = w.height;
     if (yuv) {
       const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
       sws_setColorspaceDetails(w.sws, coefficients, 1, coefficients, fullRange ? 1 : 0, 0,
@@ -387,6 +413,7 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
     av_free(ioBuffer);
     return fail(kAviErrMemory, "Out of memory");
   }
+  w.io->direct = 1;  // frames go to the file in one write, not through the buffer
   if (avformat_alloc_output_context2(&w.mux, nullptr, "avi", nullptr) < 0 || !w.mux)
     return fail(kAviErrInternal, "The AVI muxer is missing");
   w.mux->pb = w.io;
@@ -463,9 +490,12 @@ int32_t TAVICompressor::WriteFrame(const Bitmap24& bitmap) {
   } else {
     ret = av_frame_make_writable(w.frame);
     if (ret >= 0) {
-      const uint8_t* src[1] = {source->data()};
-      int srcStride[1] = {int(source->stride())};
-      sws_scale(w.sws, src, srcStride, 0, w.height, w.frame->data, w.frame->linesize);
+      // The bitmap's rows are read in place.
+      w.source->data[0] = const_cast<uint8_t*>(source->data());
+      w.source->linesize[0] = int(source->stride());
+      ret = sws_scale_frame(w.sws, w.frame, w.source);
+    }
+    if (ret >= 0) {
       w.frame->pts = w.nextFrame;
       // A fixed quantiser is taken from each frame, not from the context.
       if (w.enc->flags & AV_CODEC_FLAG_QSCALE) w.frame->quality = w.enc->global_quality;
