@@ -1,0 +1,691 @@
+#include "media/video_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <deque>
+#include <vector>
+#include <cstdlib>
+#include <thread>
+
+#include "base/error.h"
+#include "media/avi_header.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace qv {
+namespace {
+
+// Demuxers of ordinary video containers. Left out on purpose: playlists and manifests (hls,
+// dash), concatenation lists (concat), image sequences (image2 and friends, which expand
+// patterns in names), scripts (avisynth, vapoursynth) and anything that opens further files.
+constexpr const char* kAllowedDemuxers =
+    "avi,matroska,webm,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,asf,"
+    "ogg,nut,dv,ivf,yuv4mpegpipe,rm";
+
+// A product this close below a whole number is that number: container durations are rounded to
+// their time base (milliseconds for Matroska), binary fractions to 53 bits.
+constexpr long double kFrameCountSlack = 0.05L;
+
+// Decoder threads: enough for throughput, few enough that a seek does not decode many frames
+// past its target while the thread pipeline fills.
+constexpr unsigned kMaxDecoderThreads = 4;
+
+// Frames without a timestamp held back until one with a timestamp tells their place.
+constexpr size_t kMaxUntimedFrames = 600;
+
+std::string AvErrorText(int err) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(err, text, sizeof text);
+  return text;
+}
+
+bool DropsLeadingBFrames(AVCodecID id) {
+  // The MPEG-1/2/4 part 2 family drops B-frames that follow a keyframe in decode order but
+  // need the picture before it; after a seek they never come out.
+  switch (id) {
+    case AV_CODEC_ID_MPEG1VIDEO:
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_MSMPEG4V1:
+    case AV_CODEC_ID_MSMPEG4V2:
+    case AV_CODEC_ID_MSMPEG4V3:
+    case AV_CODEC_ID_H263:
+    case AV_CODEC_ID_H263P:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<int64_t> TaggedFrameCount(const AVStream* st) {
+  // Matroska muxers that write statistics tags store the exact count here.
+  const AVDictionaryEntry* e = av_dict_get(st->metadata, "NUMBER_OF_FRAMES", nullptr, AV_DICT_IGNORE_SUFFIX);
+  if (!e || !e->value || !*e->value) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(e->value, &end, 10);
+  if (errno != 0 || *end != '\0' || n <= 0) return std::nullopt;
+  return int64_t(n);
+}
+
+enum class StepResult { kDelivered, kOvershoot, kNoFrame };
+
+}  // namespace
+
+int64_t FrameCountFromDuration(double duration_seconds, double fps) {
+  if (!(duration_seconds > 0) || !(fps > 0) || !std::isfinite(duration_seconds) || !std::isfinite(fps))
+    return 0;
+  const long double product = static_cast<long double>(duration_seconds) * static_cast<long double>(fps);
+  if (product >= 9.0e18L) return 0;
+  return static_cast<int64_t>(std::floor(product + kFrameCountSlack));
+}
+
+struct VideoSource::Impl {
+  AVFormatContext* fmt = nullptr;
+  AVCodecContext* dec = nullptr;
+  AVStream* st = nullptr;
+  int stream_index = -1;
+  AVPacket* pkt = nullptr;
+  SwsContext* sws = nullptr;
+  int sws_colorspace = -1;
+  int sws_full_range = -1;
+
+  bool avi = false;
+  bool count_frames = false;  // display index by counting from a keyframe (AVI with reordering)
+  bool drops_leading_b = false;
+  bool intra_only = false;
+  double fps = 0;
+  double duration = 0;
+  std::optional<int64_t> exact_count;
+  uint32_t codec_tag = 0;
+  int width = 0;
+  int height = 0;
+  int64_t origin = 0;           // timestamp of frame 0
+  double ticks_per_frame = 1;   // stream time-base units per frame
+
+  // Decoding position.
+  AVFrame* cur = nullptr;    // the newest frame at or before the last request
+  AVFrame* ahead = nullptr;  // a frame already decoded past the last request
+  AVFrame* scratch = nullptr;
+  bool have_cur = false, have_ahead = false;
+  int64_t cur_idx = 0, ahead_idx = 0;
+  bool positioned = false;
+  bool at_start = false;       // the last reposition went to the start of the file
+  bool eof_sent = false;
+  bool gate = true;            // after a reposition, frames before the first keyframe are discarded
+  bool anchor_pending = true;
+  int64_t anchor_dts = 0;
+  int64_t packets_sent = 0;
+  int64_t frames_out = 0;
+  bool have_last_idx = false;
+  int64_t last_idx = 0;
+  bool timestamps_unusable = false;
+  int64_t seeks = 0;
+  struct Ready {
+    AVFrame* frame;
+    int64_t idx;
+  };
+  std::deque<Ready> ready;       // decoded frames with their indices, in display order
+  std::vector<AVFrame*> untimed; // decoded frames waiting for a stamped frame after them
+  std::vector<uint8_t> palette;  // the stream's palette, for paletted streams
+  bool palette_sent = false;     // handed to the decoder since the last reposition
+
+  ~Impl() { Free(); }
+
+  void Free() {
+    ClearQueues();
+    av_frame_free(&cur);
+    av_frame_free(&ahead);
+    av_frame_free(&scratch);
+    av_packet_free(&pkt);
+    avcodec_free_context(&dec);
+    if (fmt) avformat_close_input(&fmt);
+    sws_freeContext(sws);
+    sws = nullptr;
+    st = nullptr;
+    stream_index = -1;
+  }
+
+  int64_t TimestampOf(int64_t index) const {
+    return origin + static_cast<int64_t>(std::llround(static_cast<double>(index) * ticks_per_frame));
+  }
+
+  void ResetDecodeState(bool start) {
+    have_cur = have_ahead = false;
+    av_frame_unref(cur);
+    av_frame_unref(ahead);
+    ClearQueues();
+    palette_sent = false;
+    positioned = true;
+    at_start = start;
+    eof_sent = false;
+    gate = !intra_only;
+    anchor_pending = true;
+    packets_sent = frames_out = 0;
+    have_last_idx = false;
+  }
+
+  bool Reposition(int64_t index) {
+    ++seeks;
+    const bool to_start = index <= 0;
+    int r = -1;
+    if (!to_start) r = av_seek_frame(fmt, stream_index, TimestampOf(index), AVSEEK_FLAG_BACKWARD);
+    if (r < 0) {
+      // The start of the stream: the first keyframe at or after frame 0's time, else byte 0.
+      r = av_seek_frame(fmt, stream_index, std::min<int64_t>(origin, TimestampOf(0)), AVSEEK_FLAG_BACKWARD);
+      if (r < 0) r = av_seek_frame(fmt, stream_index, std::min<int64_t>(origin, TimestampOf(0)), 0);
+      if (r < 0) r = av_seek_frame(fmt, stream_index, 0, AVSEEK_FLAG_BYTE);
+      if (r < 0) {
+        positioned = false;
+        return false;
+      }
+      avcodec_flush_buffers(dec);
+      ResetDecodeState(true);
+      return true;
+    }
+    avcodec_flush_buffers(dec);
+    ResetDecodeState(false);
+    return true;
+  }
+
+  // The display index of a frame just received from the decoder. False when this frame carries
+  // no time and none came before it since the last reposition: it waits for a later frame that
+  // has one (MPEG streams stamp only some pictures).
+  bool IndexOf(const AVFrame* f, int64_t& idx) {
+    if (count_frames) {
+      if (!have_last_idx) {
+        int64_t drops = 0;
+        if (drops_leading_b) drops = std::max<int64_t>(0, packets_sent - dec->has_b_frames - 1);
+        idx = (anchor_dts - origin) + drops;
+      } else {
+        idx = last_idx + 1;
+      }
+    } else {
+      const int64_t ts = f->pts;
+      if (ts != AV_NOPTS_VALUE && !timestamps_unusable) {
+        idx = static_cast<int64_t>(std::llround(static_cast<double>(ts - origin) / ticks_per_frame));
+      } else if (have_last_idx) {
+        idx = last_idx + 1;
+      } else if (at_start) {
+        idx = 0;
+      } else {
+        return false;
+      }
+    }
+    have_last_idx = true;
+    last_idx = idx;
+    return true;
+  }
+
+  void ClearQueues() {
+    for (auto& q : ready) av_frame_free(&q.frame);
+    ready.clear();
+    for (AVFrame*& u : untimed) av_frame_free(&u);
+    untimed.clear();
+  }
+
+  // Hands a frame with a known index on, through the keyframe gate.
+  void Emit(AVFrame* f, int64_t idx) {
+    if (gate) {
+      if (!f->key_frame && f->pict_type != AV_PICTURE_TYPE_I) {
+        av_frame_free(&f);
+        return;
+      }
+      gate = false;
+    }
+    ready.push_back({f, idx});
+  }
+
+  // Next frame in display order into `out`. Returns false at the end of the stream; sets
+  // `unknown` when the frames' indices cannot be known from this position.
+  bool DecodeNext(AVFrame* out, int64_t& idx, bool& unknown) {
+    unknown = false;
+    for (;;) {
+      if (!ready.empty()) {
+        av_frame_move_ref(out, ready.front().frame);
+        av_frame_free(&ready.front().frame);
+        idx = ready.front().idx;
+        ready.pop_front();
+        return true;
+      }
+      int r = avcodec_receive_frame(dec, out);
+      if (r == 0) {
+        ++frames_out;
+        int64_t i = 0;
+        AVFrame* f = av_frame_alloc();
+        if (!f) Raise("Out of memory");
+        av_frame_move_ref(f, out);
+        if (!IndexOf(f, i)) {
+          untimed.push_back(f);
+          if (untimed.size() > kMaxUntimedFrames) {
+            ClearQueues();
+            unknown = true;
+            return false;
+          }
+          continue;
+        }
+        // Frames that came out before the first stamped one precede it by one frame each.
+        for (size_t j = 0; j < untimed.size(); ++j)
+          Emit(untimed[j], i - static_cast<int64_t>(untimed.size() - j));
+        untimed.clear();
+        Emit(f, i);
+        continue;
+      }
+      if (r != AVERROR(EAGAIN)) {  // end of stream, or a decoder that gave up
+        if (!untimed.empty()) {
+          ClearQueues();
+          unknown = true;
+        }
+        return false;
+      }
+      if (eof_sent) return false;
+      r = av_read_frame(fmt, pkt);
+      if (r < 0) {
+        avcodec_send_packet(dec, nullptr);
+        eof_sent = true;
+        continue;
+      }
+      if (pkt->stream_index != stream_index) {
+        av_packet_unref(pkt);
+        continue;
+      }
+      if (avi) {
+        // AVI stores no presentation times: the sample index is the time of the frame in the
+        // chunk when the codec does not reorder. (FFmpeg's guesses for reordered streams are not
+        // display times, so they are not used.)
+        pkt->pts = count_frames ? AV_NOPTS_VALUE : pkt->dts;
+      }
+      if (anchor_pending && pkt->dts != AV_NOPTS_VALUE) {
+        anchor_dts = pkt->dts;
+        anchor_pending = false;
+      }
+      KeepOrRestorePalette(pkt);
+      ++packets_sent;
+      avcodec_send_packet(dec, pkt);  // a damaged packet is skipped; the next keyframe recovers
+      av_packet_unref(pkt);
+    }
+  }
+
+  // The time of frame 0: the first picture that comes out from the start of the file, placed by
+  // the first stored timestamp among the first pictures. False when none of them has one.
+  bool FindOrigin() {
+    int64_t position = 0;
+    bool seen_key = intra_only;
+    for (int64_t packets = 0; packets < 2000;) {
+      int r = avcodec_receive_frame(dec, scratch);
+      if (r == 0) {
+        if (!seen_key && (scratch->key_frame || scratch->pict_type == AV_PICTURE_TYPE_I)) seen_key = true;
+        if (seen_key) {
+          if (scratch->pts != AV_NOPTS_VALUE) {
+            origin = scratch->pts - static_cast<int64_t>(std::llround(static_cast<double>(position) * ticks_per_frame));
+            av_frame_unref(scratch);
+            return true;
+          }
+          ++position;
+        }
+        av_frame_unref(scratch);
+        continue;
+      }
+      if (r != AVERROR(EAGAIN) || eof_sent) return false;
+      r = av_read_frame(fmt, pkt);
+      if (r < 0) {
+        avcodec_send_packet(dec, nullptr);
+        eof_sent = true;
+        continue;
+      }
+      if (pkt->stream_index == stream_index) {
+        ++packets;
+        avcodec_send_packet(dec, pkt);
+      }
+      av_packet_unref(pkt);
+    }
+    return false;
+  }
+
+  // Paletted streams carry their palette only with the first packet; after a seek the decoder
+  // would draw with an empty one, so the palette is kept and handed on again.
+  void KeepOrRestorePalette(AVPacket* p) {
+    size_t size = 0;
+    const uint8_t* pal = av_packet_get_side_data(p, AV_PKT_DATA_PALETTE, &size);
+    if (pal && size > 0) {
+      palette.assign(pal, pal + size);
+      palette_sent = true;
+      return;
+    }
+    if (!palette_sent && !palette.empty()) {
+      uint8_t* side = av_packet_new_side_data(p, AV_PKT_DATA_PALETTE, palette.size());
+      if (side) std::copy(palette.begin(), palette.end(), side);
+      palette_sent = true;
+    }
+  }
+
+  // Reads up to the stream's first packet to keep its palette.
+  void CapturePalette() {
+    for (int guard = 0; guard < 10000; ++guard) {
+      if (av_read_frame(fmt, pkt) < 0) return;
+      const bool ours = pkt->stream_index == stream_index;
+      if (ours) {
+        size_t size = 0;
+        const uint8_t* pal = av_packet_get_side_data(pkt, AV_PKT_DATA_PALETTE, &size);
+        if (pal && size > 0) palette.assign(pal, pal + size);
+      }
+      av_packet_unref(pkt);
+      if (ours) return;
+    }
+  }
+
+  StepResult DecodeUntil(int64_t k, bool& unknown) {
+    unknown = false;
+    for (;;) {
+      if (have_cur && cur_idx == k) return StepResult::kDelivered;
+      int64_t idx = 0;
+      if (have_ahead) {
+        av_frame_unref(scratch);
+        av_frame_move_ref(scratch, ahead);
+        idx = ahead_idx;
+        have_ahead = false;
+      } else if (!DecodeNext(scratch, idx, unknown)) {
+        if (unknown) return StepResult::kNoFrame;
+        positioned = false;  // the decoder is drained; the next request repositions
+        // The last picture stays on screen to the end of the stream.
+        return (have_cur && cur_idx < k) ? StepResult::kDelivered : StepResult::kNoFrame;
+      }
+      if (idx <= k) {
+        av_frame_unref(cur);
+        av_frame_move_ref(cur, scratch);
+        cur_idx = idx;
+        have_cur = true;
+        continue;
+      }
+      av_frame_unref(ahead);
+      av_frame_move_ref(ahead, scratch);
+      ahead_idx = idx;
+      have_ahead = true;
+      // A frame past k came first: the picture showing at k is the one before it, when there is
+      // one from this position.
+      return have_cur ? StepResult::kDelivered : StepResult::kOvershoot;
+    }
+  }
+
+  bool ContinueWithoutSeek(int64_t k) const {
+    if (!positioned) return false;
+    // Right after a move to the start nothing has come out yet: count as standing before frame 0.
+    const bool fresh_start = at_start && !have_cur && !have_ahead && !have_last_idx;
+    if (!have_cur && !fresh_start) return false;
+    const int64_t cur_idx = fresh_start ? -1 : this->cur_idx;
+    if (cur_idx > k) return false;
+    if (k <= cur_idx + 1) return true;
+    if (have_ahead && ahead_idx <= k + 1) return true;
+    const int entries = avformat_index_get_entries_count(st);
+    if (entries > 0) {
+      const int e = av_index_search_timestamp(st, TimestampOf(k), AVSEEK_FLAG_BACKWARD);
+      if (e < 0) return true;
+      const AVIndexEntry* entry = avformat_index_get_entry(st, e);
+      if (!entry) return true;
+      const double key = static_cast<double>(entry->timestamp - origin) / ticks_per_frame;
+      return key <= static_cast<double>(cur_idx + 1);
+    }
+    return k - cur_idx <= std::max<int64_t>(64, static_cast<int64_t>(fps * 2));
+  }
+
+  // The index of the last frame that decodes, found by decoding the end of the file; -1 when
+  // none decodes. Used where the container's length is only a guess from its bit rate.
+  int64_t ScanLastFrameIndex() {
+    const int64_t size = avio_size(fmt->pb);
+    int64_t last = -1;
+    for (int64_t back : {int64_t(1) << 20, int64_t(16) << 20, int64_t(256) << 20, INT64_MAX}) {
+      const int64_t pos = (size > 0 && size > back) ? size - back : 0;
+      if (av_seek_frame(fmt, -1, pos, AVSEEK_FLAG_BYTE) < 0) {
+        if (pos > 0) continue;
+        if (av_seek_frame(fmt, stream_index, origin, AVSEEK_FLAG_BACKWARD) < 0) break;
+      }
+      avcodec_flush_buffers(dec);
+      ResetDecodeState(pos == 0);
+      int64_t idx = 0;
+      bool unknown = false;
+      while (DecodeNext(scratch, idx, unknown)) {
+        last = std::max(last, idx);
+        av_frame_unref(scratch);
+      }
+      if (last >= 0 || pos == 0) break;
+    }
+    return last;
+  }
+
+  bool Convert(const AVFrame* f, Bitmap24& out) {
+    if (f->width <= 0 || f->height <= 0) return false;
+    AVPixelFormat format = static_cast<AVPixelFormat>(f->format);
+    bool full_range = f->color_range == AVCOL_RANGE_JPEG;
+    switch (format) {
+      case AV_PIX_FMT_YUVJ420P: format = AV_PIX_FMT_YUV420P; full_range = true; break;
+      case AV_PIX_FMT_YUVJ422P: format = AV_PIX_FMT_YUV422P; full_range = true; break;
+      case AV_PIX_FMT_YUVJ444P: format = AV_PIX_FMT_YUV444P; full_range = true; break;
+      case AV_PIX_FMT_YUVJ440P: format = AV_PIX_FMT_YUV440P; full_range = true; break;
+      case AV_PIX_FMT_YUVJ411P: format = AV_PIX_FMT_YUV411P; full_range = true; break;
+      default: break;
+    }
+    SwsContext* next = sws_getCachedContext(sws, f->width, f->height, format, f->width, f->height,
+                                            AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!next) return false;
+    if (next != sws) {
+      sws = next;
+      sws_colorspace = sws_full_range = -1;
+    }
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+    if (desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && !(desc->flags & AV_PIX_FMT_FLAG_PAL)) {
+      int colorspace = SWS_CS_DEFAULT;
+      switch (f->colorspace) {
+        case AVCOL_SPC_BT709: colorspace = SWS_CS_ITU709; break;
+        case AVCOL_SPC_FCC: colorspace = SWS_CS_FCC; break;
+        case AVCOL_SPC_SMPTE240M: colorspace = SWS_CS_SMPTE240M; break;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL: colorspace = SWS_CS_BT2020; break;
+        default: break;
+      }
+      if (colorspace != sws_colorspace || int(full_range) != sws_full_range) {
+        sws_setColorspaceDetails(sws, sws_getCoefficients(colorspace), full_range ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        sws_colorspace = colorspace;
+        sws_full_range = full_range ? 1 : 0;
+      }
+    }
+    if (out.width() != f->width || out.height() != f->height) out.setSize(f->width, f->height);
+    uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
+    int dst_stride[4] = {static_cast<int>(out.stride()), 0, 0, 0};
+    sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dst_stride);
+    return true;
+  }
+};
+
+VideoSource::VideoSource() : impl_(std::make_unique<Impl>()) {}
+VideoSource::~VideoSource() = default;
+
+void VideoSource::Close() { impl_ = std::make_unique<Impl>(); }
+
+bool VideoSource::IsOpen() const { return impl_->dec != nullptr; }
+
+void VideoSource::Open(const std::string& path) {
+  Close();
+  Impl& s = *impl_;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", kAllowedDemuxers, 0);
+  // Only timestamps stored in the file: the ones FFmpeg infers for unstamped MPEG pictures after
+  // a seek can be off by frames. Unstamped frames are placed by the reader itself.
+  av_dict_set(&options, "fflags", "nofillin", 0);
+  // The name is always a local file name, never a URL or a protocol chain.
+  const std::string url = "file:" + path;
+  AVFormatContext* fmt = nullptr;
+  int r = avformat_open_input(&fmt, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (r < 0) {
+    if (r == AVERROR(ENOENT) || r == AVERROR(EACCES) || r == AVERROR(EISDIR))
+      Raise(FormatMessage("Cannot open file %s", {path}));
+    Raise("The file " + path + " is not a video file that can be read (" + AvErrorText(r) + ")");
+  }
+  s.fmt = fmt;
+  try {
+    r = avformat_find_stream_info(s.fmt, nullptr);
+    if (r < 0) Raise("The video file " + path + " cannot be read (" + AvErrorText(r) + ")");
+    for (unsigned i = 0; i < s.fmt->nb_streams; ++i) {
+      AVStream* st = s.fmt->streams[i];
+      if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        s.st = st;
+        s.stream_index = int(i);
+        break;
+      }
+    }
+    if (!s.st) Raise("The file " + path + " has no video stream");
+    for (unsigned i = 0; i < s.fmt->nb_streams; ++i)
+      if (int(i) != s.stream_index) s.fmt->streams[i]->discard = AVDISCARD_ALL;
+
+    const AVCodecParameters* par = s.st->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    if (!codec)
+      Raise("There is no decoder for the video of " + path + " (" + avcodec_get_name(par->codec_id) + ")");
+    const AVCodecDescriptor* desc = avcodec_descriptor_get(par->codec_id);
+    const bool reorders = desc && (desc->props & AV_CODEC_PROP_REORDER);
+    s.intra_only = desc && (desc->props & AV_CODEC_PROP_INTRA_ONLY);
+    s.avi = av_match_name("avi", s.fmt->iformat->name) != 0;
+    s.count_frames = s.avi && reorders;
+    s.drops_leading_b = DropsLeadingBFrames(par->codec_id);
+
+    s.dec = avcodec_alloc_context3(codec);
+    if (!s.dec) Raise("Out of memory");
+    r = avcodec_parameters_to_context(s.dec, par);
+    if (r < 0) Raise("The video of " + path + " cannot be decoded (" + AvErrorText(r) + ")");
+    s.dec->pkt_timebase = s.st->time_base;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    s.dec->thread_count = int(std::min(hw, kMaxDecoderThreads));
+    // Counting frames from a keyframe needs the decoder's own reorder delay only, without the
+    // extra delay of frame threads.
+    s.dec->thread_type = s.count_frames ? FF_THREAD_SLICE : (FF_THREAD_FRAME | FF_THREAD_SLICE);
+    r = avcodec_open2(s.dec, codec, nullptr);
+    if (r < 0) Raise("The video of " + path + " cannot be decoded (" + AvErrorText(r) + ")");
+
+    s.pkt = av_packet_alloc();
+    s.cur = av_frame_alloc();
+    s.ahead = av_frame_alloc();
+    s.scratch = av_frame_alloc();
+    if (!s.pkt || !s.cur || !s.ahead || !s.scratch) Raise("Out of memory");
+
+    s.width = par->width;
+    s.height = par->height;
+    s.codec_tag = par->codec_tag;
+    if (s.avi) {
+      // Timestamps are sample indices; the rate is the stream header's.
+      s.origin = 0;
+      s.ticks_per_frame = 1;
+      const AviHeaderResult header = ReadAviHeader(path);
+      if (header.status == AviHeaderStatus::kOk) {
+        s.fps = header.video.scale != 0 ? double(header.video.rate) / double(header.video.scale) : 25.0;
+        s.exact_count = int64_t(header.video.start) + int64_t(header.video.length);
+        s.codec_tag = header.video.handler ? header.video.handler : s.codec_tag;
+      } else {
+        s.fps = s.st->avg_frame_rate.num > 0 && s.st->avg_frame_rate.den > 0 ? av_q2d(s.st->avg_frame_rate) : 25.0;
+        if (s.st->nb_frames > 0) s.exact_count = s.st->nb_frames;
+      }
+      s.duration = s.exact_count && s.fps > 0 ? double(*s.exact_count) / s.fps : 0;
+    } else {
+      AVRational rate = s.st->avg_frame_rate;
+      if (rate.num <= 0 || rate.den <= 0) rate = s.st->r_frame_rate;
+      s.fps = (rate.num > 0 && rate.den > 0) ? av_q2d(rate) : 25.0;
+      const double tb = av_q2d(s.st->time_base);
+      s.ticks_per_frame = tb > 0 ? 1.0 / (s.fps * tb) : 1.0;
+      if (s.st->duration != AV_NOPTS_VALUE && s.st->duration > 0)
+        s.duration = double(s.st->duration) * tb;
+      else if (s.fmt->duration != AV_NOPTS_VALUE && s.fmt->duration > 0)
+        s.duration = double(s.fmt->duration) / AV_TIME_BASE;
+      if (s.st->nb_frames > 0)
+        s.exact_count = s.st->nb_frames;
+      else
+        s.exact_count = TaggedFrameCount(s.st);
+    }
+    const AVPixFmtDescriptor* pix = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(par->format));
+    const bool paletted = (pix && (pix->flags & AV_PIX_FMT_FLAG_PAL)) ||
+                          (par->bits_per_coded_sample > 0 && par->bits_per_coded_sample <= 8);
+    bool moved = false;
+    if (!s.avi) {
+      s.ResetDecodeState(true);
+      if (!s.FindOrigin()) {
+        // No stored times at all (raw elementary streams): frames are counted from the start.
+        s.origin = 0;
+        s.timestamps_unusable = true;
+      }
+      moved = true;
+    }
+    if (paletted) {
+      s.CapturePalette();
+      moved = true;
+    }
+    if (!s.exact_count && s.fmt->duration_estimation_method != AVFMT_DURATION_FROM_STREAM) {
+      // Without a length in the container headers FFmpeg guesses one from timestamps near the
+      // end or from the bit rate, which for MPEG streams can miss by half: the last frame that
+      // decodes gives the count.
+      const int64_t last = s.ScanLastFrameIndex();
+      if (last >= 0) {
+        s.exact_count = last + 1;
+        s.duration = double(last + 1) / s.fps;
+      }
+      moved = true;
+    }
+    if (moved) {
+      if (!s.Reposition(0)) Raise("The video file " + path + " cannot be read from its start");
+      s.seeks = 0;
+    } else {
+      // Open leaves the demuxer at the start of the file: reading in order needs no seek.
+      s.ResetDecodeState(true);
+    }
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+int VideoSource::Width() const { return impl_->width; }
+int VideoSource::Height() const { return impl_->height; }
+double VideoSource::FrameRate() const { return impl_->fps; }
+double VideoSource::DurationSeconds() const { return impl_->duration; }
+std::optional<int64_t> VideoSource::ExactFrameCount() const { return impl_->exact_count; }
+int64_t VideoSource::FrameCount() const {
+  if (!IsOpen()) return 0;
+  if (impl_->exact_count) return *impl_->exact_count;
+  return FrameCountFromDuration(impl_->duration, impl_->fps);
+}
+uint32_t VideoSource::CodecTag() const { return impl_->codec_tag; }
+bool VideoSource::IsAvi() const { return impl_->avi; }
+int64_t VideoSource::SeekCount() const { return impl_->seeks; }
+
+bool VideoSource::ReadFrame(int64_t index, Bitmap24& out) {
+  Impl& s = *impl_;
+  if (!IsOpen() || index < 0 || index >= FrameCount()) return false;
+  bool unknown = false;
+  if (s.ContinueWithoutSeek(index)) {
+    const StepResult step = s.DecodeUntil(index, unknown);
+    if (step == StepResult::kDelivered) return s.Convert(s.cur, out);
+  }
+  // Repositioning: at the keyframe before the frame, then further back when the frame lies
+  // before the first picture that comes out there (leading frames of an open group of pictures).
+  const int64_t second = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(s.fps)));
+  const int64_t backoff[] = {0, second, 4 * second, 16 * second};
+  for (int64_t back : backoff) {
+    const int64_t target = s.timestamps_unusable ? 0 : index - back;
+    if (!s.Reposition(target)) return false;
+    const StepResult step = s.DecodeUntil(index, unknown);
+    if (step == StepResult::kDelivered) return s.Convert(s.cur, out);
+    if (unknown) s.timestamps_unusable = true;
+    if (s.at_start && !unknown) return false;  // from the very start there is no such frame
+  }
+  if (!s.Reposition(0)) return false;
+  if (s.DecodeUntil(index, unknown) == StepResult::kDelivered) return s.Convert(s.cur, out);
+  return false;
+}
+
+}  // namespace qv

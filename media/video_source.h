@@ -1,0 +1,67 @@
+#pragma once
+// The one video reading core behind every frame reader of the program: the first video stream of
+// a local file, decoded with FFmpeg, delivered frame by frame as 24-bit BGR pictures.
+//
+// Frame n is display frame n. For AVI files n is the stream's sample index (the AVI timeline, in
+// which a stream may start at a sample other than 0); for other containers it counts frame
+// durations from the stream's first timestamp. A read seeks back to a keyframe, flushes the
+// decoder and decodes forward; reading on in order decodes on without seeking.
+//
+// A video file is outside input: only local files are read (no network, no nested protocols)
+// and only demuxers of ordinary video containers are used, so a playlist, a concatenation list
+// or an image-sequence pattern saved under a video's name opens nothing else.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/bitmap24.h"
+
+namespace qv {
+
+// Frame count for a length and a rate where the container has no exact count: Trunc of the
+// product, except that a product just below a whole number (a duration rounded by the container
+// or by binary floating point) counts that frame: 1.2 s at 25 fps is 30 frames, not 29.
+int64_t FrameCountFromDuration(double duration_seconds, double fps);
+
+class VideoSource {
+ public:
+  VideoSource();
+  ~VideoSource();
+  VideoSource(const VideoSource&) = delete;
+  VideoSource& operator=(const VideoSource&) = delete;
+
+  // Opens the file; raises qv::Error with the reason when it is refused or cannot be decoded.
+  // A failed Open leaves the source closed.
+  void Open(const std::string& path);
+  void Close();
+  bool IsOpen() const;
+
+  int Width() const;
+  int Height() const;
+  // Display rate in frames per second (for AVI files the stream header's rate / scale, 25 when
+  // the scale is 0).
+  double FrameRate() const;
+  double DurationSeconds() const;
+  // The container's exact frame count (end of the sample range for AVI), when it has one.
+  std::optional<int64_t> ExactFrameCount() const;
+  // ExactFrameCount, or FrameCountFromDuration.
+  int64_t FrameCount() const;
+  // The codec tag of the stream as the container stores it (0 when it has none).
+  uint32_t CodecTag() const;
+  bool IsAvi() const;
+
+  // Decodes frame `index` into `out` (resized to the frame's size). Returns false and leaves
+  // `out` untouched when there is no such frame.
+  bool ReadFrame(int64_t index, Bitmap24& out);
+
+  // How many times the decoder was repositioned (seek and flush) since Open. For tests and
+  // benchmarks that check in-order reading does not seek.
+  int64_t SeekCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qv
