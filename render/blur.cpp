@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "render/parallel.h"
@@ -215,7 +216,9 @@ void BlurChannels(const Channel* channels, int channelCount, int64_t width, int6
 
   // Row pass of the input rows, into one float row per input row and channel. Rows outside the
   // input are black, so their row pass is 0 and the column pass leaves them out.
-  std::vector<float> temp(size_t(channelCount) * size_t(inRows) * size_t(tempStride));
+  // Every element that is read is written first.
+  const auto temp = std::make_unique_for_overwrite<float[]>(size_t(channelCount) * size_t(inRows) *
+                                                            size_t(tempStride));
   ParallelFor(channelCount * inRows, 4, [&](int64_t begin, int64_t end) {
     // line[j] is column ox0 - n + j; black outside the input columns.
     std::vector<float> line(size_t(outWidth + 2 * n), 0.0f);
@@ -230,24 +233,34 @@ void BlurChannels(const Channel* channels, int channelCount, int64_t width, int6
       } else {
         for (int64_t j = first; j < last; ++j) line[size_t(j)] = float(src[(j - first) * ch.step]);
       }
-      float* out = temp.data() + (size_t(c) * size_t(inRows) + size_t(r)) * size_t(tempStride);
+      float* out = temp.get() + (size_t(c) * size_t(inRows) + size_t(r)) * size_t(tempStride);
       loops.row(line.data(), taps, ntaps, out, outWidth);
     }
   });
 
-  // Column pass: each output row takes the taps that reach input rows.
-  ParallelFor(channelCount * outRows, 4, [&](int64_t begin, int64_t end) {
-    std::vector<float> acc(static_cast<size_t>(outWidth));
-    for (int64_t item = begin; item < end; ++item) {
-      const int c = int(item / outRows);
-      const int64_t y = oy0 + item % outRows;
-      const int64_t k0 = std::max<int64_t>(-n, in.top - y);
-      const int64_t k1 = std::min<int64_t>(n, in.bottom - 1 - y);
-      const float* rows = temp.data() + (size_t(c) * size_t(inRows) + size_t(y + k0 - in.top)) *
-                                            size_t(tempStride);
-      loops.column(rows, tempStride, taps + (k0 + n), int(k1 - k0 + 1), acc.data(), outWidth);
+  // Column pass: each output row takes the taps that reach input rows. The rows of a chunk are
+  // done strip by strip, so that the input rows of a strip stay in the cache from one output row
+  // to the next.
+  constexpr int64_t kStrip = 256;
+  ParallelFor(channelCount * outRows, 16, [&](int64_t begin, int64_t end) {
+    float acc[kStrip];
+    while (begin < end) {
+      const int c = int(begin / outRows);
+      const int64_t segmentEnd = std::min(end, (c + 1) * outRows);  // one channel at a time
       const Channel& ch = channels[c];
-      loops.store(acc.data(), outWidth, ch.base + y * ch.stride + ox0 * ch.step, ch.step);
+      const float* channelTemp = temp.get() + size_t(c) * size_t(inRows) * size_t(tempStride);
+      for (int64_t x0 = 0; x0 < outWidth; x0 += kStrip) {
+        const int64_t width = std::min(kStrip, outWidth - x0);
+        for (int64_t item = begin; item < segmentEnd; ++item) {
+          const int64_t y = oy0 + item % outRows;
+          const int64_t k0 = std::max<int64_t>(-n, in.top - y);
+          const int64_t k1 = std::min<int64_t>(n, in.bottom - 1 - y);
+          const float* rows = channelTemp + size_t(y + k0 - in.top) * size_t(tempStride) + size_t(x0);
+          loops.column(rows, tempStride, taps + (k0 + n), int(k1 - k0 + 1), acc, width);
+          loops.store(acc, width, ch.base + y * ch.stride + (ox0 + x0) * ch.step, ch.step);
+        }
+      }
+      begin = segmentEnd;
     }
   });
 }

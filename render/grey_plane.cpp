@@ -30,7 +30,14 @@ void ExpandGreyRect(const GreyPlane& grey, Bitmap24& out, int x0, int y0, int x1
   for (int y = y0; y < y1; ++y) {
     const uint8_t* s = grey.row(y);
     uint8_t* d = out.row(y) + ptrdiff_t(x0) * 3;
-    for (int x = x0; x < x1; ++x, d += 3) d[0] = d[1] = d[2] = s[x];
+    // Four bytes per pixel, the fourth overwritten by the next pixel; the last pixel of the
+    // span is written on its own so that nothing beyond the span changes.
+    int x = x0;
+    for (; x + 1 < x1; ++x, d += 3) {
+      const uint32_t v = uint32_t(s[x]) * 0x01010101u;
+      std::memcpy(d, &v, 4);
+    }
+    d[0] = d[1] = d[2] = s[x];
   }
 }
 

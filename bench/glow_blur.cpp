@@ -1,0 +1,102 @@
+// The glow path on a 1920x1080 frame: shape, blur and the effect buffer's fill, per pass, with
+// the ratio to a plain copy of one frame buffer. Run with --benchmark_counters_tabular=true.
+//   typical:    a blade whose shape box is about 600x600, Blur 30
+//   worst:      a shape covering the whole frame, Blur 99
+//   typical_aa4: the typical blade at anti-aliasing factor 4 (buffers 7680x4320)
+// The argument is the thread count (0: every hardware thread).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "base/bitmap24.h"
+#include "render/glow_shape.h"
+#include "render/grey_plane.h"
+#include "render/parallel.h"
+
+namespace {
+
+using qv::TPoint;
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+// Milliseconds for one plain copy of a frame buffer (best of several).
+double CopyMs() {
+  static const double ms = [] {
+    qv::Bitmap24 a(kWidth, kHeight), b(kWidth, kHeight);
+    a.fill(0x406080);
+    double best = 1e9;
+    for (int i = 0; i < 50; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      std::memcpy(b.data(), a.data(), a.byteSize());
+      benchmark::DoNotOptimize(b.data());
+      benchmark::ClobberMemory();
+      best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+  }();
+  return ms;
+}
+
+struct Scene {
+  TPoint c1, c2, c3, c4;
+  int blur, roundness;
+  bool quadMode;
+};
+
+// A two-point blade from (700, 240) to (1160, 700), half width 50, rounded ends.
+constexpr Scene kTypical{{665, 275}, {735, 205}, {1195, 665}, {1125, 735}, 30, 4, false};
+constexpr Scene kWorst{{-10, -10}, {kWidth + 10, -10}, {kWidth + 10, kHeight + 10}, {-10, kHeight + 10}, 99, 0, true};
+
+TPoint Scale(TPoint p, int f) { return {p.x * f, p.y * f}; }
+
+template <typename Alpha>
+void RunGlow(benchmark::State& state, const Scene& s, int factor) {
+  const int threads = state.range(0) == 0 ? int(std::thread::hardware_concurrency()) : int(state.range(0));
+  qv::SetRenderThreadCount(threads);
+  qv::Bitmap24 effect(kWidth * factor, kHeight * factor);
+  Alpha alpha(kWidth * factor, kHeight * factor);
+  const double copy = CopyMs();
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const qv::EffectBox box =
+        qv::DrawGlowShape(effect, alpha, Scale(s.c1, factor), Scale(s.c2, factor), Scale(s.c3, factor),
+                          Scale(s.c4, factor), 0x3080FF, s.blur, s.roundness, s.quadMode);
+    benchmark::DoNotOptimize(box);
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  const double ms = total / double(state.iterations());
+  state.counters["ms_per_pass"] = ms;
+  state.counters["x_frame_copy"] = ms / copy;
+  state.counters["threads"] = threads;
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+  qv::Bitmap24 a(kWidth, kHeight), b(kWidth, kHeight);
+  a.fill(0x406080);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.byteSize());
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ms_best"] = CopyMs();
+}
+
+void BM_GlowTypical(benchmark::State& state) { RunGlow<qv::Bitmap24>(state, kTypical, 1); }
+void BM_GlowWorst(benchmark::State& state) { RunGlow<qv::Bitmap24>(state, kWorst, 1); }
+void BM_GlowTypicalAA4(benchmark::State& state) { RunGlow<qv::Bitmap24>(state, kTypical, 4); }
+// The same with the alpha buffer held as a grey plane.
+void BM_GlowTypicalGrey(benchmark::State& state) { RunGlow<qv::GreyPlane>(state, kTypical, 1); }
+void BM_GlowWorstGrey(benchmark::State& state) { RunGlow<qv::GreyPlane>(state, kWorst, 1); }
+
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlowTypical)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlowWorst)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlowTypicalAA4)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlowTypicalGrey)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlowWorstGrey)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
