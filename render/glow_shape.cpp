@@ -6,6 +6,7 @@
 
 #include "base/rounding.h"
 #include "render/blur.h"
+#include "render/parallel.h"
 
 namespace qv {
 namespace {
@@ -86,14 +87,36 @@ EffectBox BlurGlowShape(GreyPlane& alpha, const WrittenBox& shape, int32_t blur)
   return {{ClampInto(minX, w), ClampInto(minY, h)}, {ClampInto(maxX, w), ClampInto(maxY, h)}};
 }
 
+namespace {
+
+// Whole-buffer writes, shared out by bands of rows: at large anti-aliasing factors the buffers
+// hold a hundred megabytes, more than one core can write in good time.
+constexpr int64_t kRowBand = 32;
+
+void FillInBands(Bitmap24& picture, Color color) {
+  ParallelFor(picture.height(), kRowBand, [&](int64_t y0, int64_t y1) {
+    FillRect(picture, {0, y0, picture.width(), y1}, color);
+  });
+}
+
+template <typename Picture>
+void ClearInBands(Picture& picture) {
+  const size_t rowBytes = size_t(picture.stride());
+  ParallelFor(picture.height(), kRowBand, [&](int64_t y0, int64_t y1) {
+    std::memset(picture.row(int(y0)), 0, rowBytes * size_t(y1 - y0));
+  });
+}
+
+}  // namespace
+
 EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, TPoint c1, TPoint c2, TPoint c3,
                         TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
   const int w = effect.width(), h = effect.height();
   if (alpha.width() != w || alpha.height() != h)
     alpha.setSize(w, h);
   else
-    alpha.fill(0);
-  FillRect(effect, {0, 0, w, h}, color);
+    ClearInBands(alpha);
+  FillInBands(effect, color);
   const WrittenBox shape =
       DrawGlowOutline(alpha, PlanGlowOutline(c1, c2, c3, c4, roundness, quadMode));
   return BlurGlowShape(alpha, shape, blur);
@@ -106,10 +129,12 @@ EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, TPoint c1, TPoint c2,
       DrawGlowShape(effect, grey, c1, c2, c3, c4, color, blur, roundness, quadMode);
   if (alpha.width() != effect.width() || alpha.height() != effect.height())
     alpha.setSize(effect.width(), effect.height());
-  else if (alpha.byteSize() != 0)
-    std::memset(alpha.data(), 0, alpha.byteSize());
+  else
+    ClearInBands(alpha);
   // Every non-black pixel lies inside the effect box.
-  ExpandGreyRect(grey, alpha, box.min.x, box.min.y, box.max.x + 1, box.max.y + 1);
+  ParallelFor(int64_t(box.max.y) - box.min.y + 1, kRowBand, [&](int64_t r0, int64_t r1) {
+    ExpandGreyRect(grey, alpha, box.min.x, int(box.min.y + r0), box.max.x + 1, int(box.min.y + r1));
+  });
   return box;
 }
 
