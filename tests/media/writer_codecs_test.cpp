@@ -9,6 +9,8 @@ extern "C" {
 #include <set>
 
 #include "media/avi_writer.h"
+#include "media/video_source.h"
+#include "avi_fixture.h"
 #include "writer_support.h"
 
 namespace qv {
@@ -36,8 +38,8 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
   for (size_t i = 0; i < list.size(); ++i) {
     const CodecEntry& entry = list[i];
     SCOPED_TRACE(entry.Name);
-    test::TempFolder dir;
-    auto target = dir / "codec.avi";
+    test::TempDir dir;
+    auto target = dir.File("codec.avi");
     test::ChooserOverride hook([&](auto&, int, int, CompressorSettings& s) {
       s.Entry = int(i);
       return true;
@@ -53,7 +55,7 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
                                       : test::SmoothPicture(kW, kH, f));
     {
       TAVICompressor writer;
-      ASSERT_EQ(writer.Open(target.string(), o), 0) << writer.LastError();
+      ASSERT_EQ(writer.Open(target, o), 0) << writer.LastError();
       ASSERT_EQ(writer.Codec()->Name, entry.Name);
       for (const Bitmap24& f : frames) ASSERT_EQ(writer.WriteFrame(f), 0) << writer.LastError();
       ASSERT_EQ(writer.Close(), 0u) << writer.LastError();
@@ -90,6 +92,20 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
         if (other >= 0 && other < kFrames) {
           EXPECT_LT(here, test::MeanDifference(got, frames[size_t(other)])) << f << " vs " << other;
         }
+    }
+
+    // Through the program's reader: the frame count, the code and the last frame.
+    VideoSource reader;
+    reader.Open(target);
+    EXPECT_EQ(reader.FrameCount(), kFrames);
+    EXPECT_EQ(test::FourCCText(reader.CodecTag()), code);
+    Bitmap24 last;
+    ASSERT_TRUE(reader.ReadFrame(kFrames - 1, last));
+    if (entry.Lossless) {
+      EXPECT_TRUE(last == frames.back());
+    } else {
+      EXPECT_LT(test::MeanDifference(last, frames.back()),
+                test::MeanDifference(last, frames[kFrames - 2]));
     }
   }
 }

@@ -11,6 +11,7 @@ extern "C" {
 #include <fstream>
 
 #include "media/avi_writer.h"
+#include "avi_fixture.h"
 #include "writer_support.h"
 
 namespace qv {
@@ -46,10 +47,6 @@ TAVIOptions FullFrames(int w, int h) {
   return o;
 }
 
-void WriteText(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
-
 std::string Text(const std::filesystem::path& p) {
   auto bytes = test::FileBytes(p);
   return std::string(bytes.begin(), bytes.end());
@@ -59,9 +56,9 @@ TEST(AviWriterFailures, FullDiskWhileWritingFramesIsReported) {
   av_log_set_level(AV_LOG_QUIET);
   for (const char* handler : {"DIB ", "FFV1"}) {
     SCOPED_TRACE(handler);
-    test::TempFolder dir;
-    auto target = dir / "export.avi";
-    WriteText(target, "last week's export");
+    test::TempDir dir;
+    auto target = dir.File("export.avi");
+    test::WriteTextFile(target, "last week's export");
     TAVIOptions o = FullFrames(64, 48);
     o.Compress = std::string(handler) != "DIB ";
     o.ShowDialog = false;
@@ -70,7 +67,7 @@ TEST(AviWriterFailures, FullDiskWhileWritingFramesIsReported) {
     int32_t failedAt = -1, result = 0;
     {
       FileSizeLimit limit(60000);
-      ASSERT_EQ(writer.Open(target.string(), o), 0) << writer.LastError();
+      ASSERT_EQ(writer.Open(target, o), 0) << writer.LastError();
       for (int i = 0; i < 40 && failedAt < 0; ++i) {
         result = writer.WriteFrame(test::TestPicture(64, 48, i));
         if (result != 0) failedAt = i;
@@ -89,11 +86,11 @@ TEST(AviWriterFailures, FullDiskWhileWritingFramesIsReported) {
 
 TEST(AviWriterFailures, FullDiskAtTheIndexIsReportedByClose) {
   av_log_set_level(AV_LOG_QUIET);
-  test::TempFolder dir;
-  auto target = dir / "export.avi";
-  WriteText(target, "old");
+  test::TempDir dir;
+  auto target = dir.File("export.avi");
+  test::WriteTextFile(target, "old");
   TAVICompressor writer;
-  ASSERT_EQ(writer.Open(target.string(), FullFrames(64, 48)), 0);
+  ASSERT_EQ(writer.Open(target, FullFrames(64, 48)), 0);
   for (int i = 0; i < 5; ++i) ASSERT_EQ(writer.WriteFrame(test::TestPicture(64, 48, i)), 0);
   // The frames are on disk in the temporary file (which may have no name yet: look for it among
   // the open files); the index does not fit any more.
@@ -101,7 +98,7 @@ TEST(AviWriterFailures, FullDiskAtTheIndexIsReportedByClose) {
   for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code ec;
     auto link = std::filesystem::read_symlink(fd.path(), ec).string();
-    if (!ec && link.rfind(dir.path().string() + "/", 0) == 0 && link != target.string())
+    if (!ec && link.rfind(dir.path() + "/", 0) == 0 && link != target)
       size = std::filesystem::file_size(fd.path(), ec);
   }
   ASSERT_GT(size, 5u * 9216);
@@ -116,10 +113,10 @@ TEST(AviWriterFailures, FullDiskAtTheIndexIsReportedByClose) {
 }
 
 TEST(AviWriterFailures, FileThatCannotBeMadeFailsOpen) {
-  test::TempFolder dir;
-  auto target = dir / "no such folder" / "x.avi";
+  test::TempDir dir;
+  auto target = dir.File("no such folder/x.avi");
   TAVICompressor writer;
-  EXPECT_EQ(writer.Open(target.string(), FullFrames(64, 48)), kAviErrFileOpen);
+  EXPECT_EQ(writer.Open(target, FullFrames(64, 48)), kAviErrFileOpen);
   EXPECT_NE(writer.LastError().find("Cannot create file"), std::string::npos);
   EXPECT_FALSE(writer.IsOpen());
   EXPECT_TRUE(test::FolderEntries(dir.path()).empty());

@@ -7,8 +7,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -236,19 +234,6 @@ double MeanDifference(const Bitmap24& a, const Bitmap24& b) {
   for (int y = 0; y < a.height(); ++y)
     for (int i = 0; i < a.width() * 3; ++i) sum += std::abs(int(a.row(y)[i]) - int(b.row(y)[i]));
   return a.empty() ? 0 : sum / (double(a.width()) * a.height() * 3);
-}
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qv-writer-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = buf.data();
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
 }
 
 ChooserOverride::ChooserOverride(CompressorChooser chooser) : previous_(GetCompressorChooser()) {

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the AVI writer tests: an independent look at the written files (the RIFF chunks as
-// bytes, and the frames decoded by a plain libavformat/libavcodec loop), test pictures, and a
-// folder that is removed afterwards.
+// bytes, and every packet decoded in file order by a plain libavformat/libavcodec loop) and test
+// pictures. Folders and small files come from the readers' fixtures (avi_fixture.h).
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -59,18 +59,6 @@ double MeanDifference(const Bitmap24& a, const Bitmap24& b);
 std::string FourCCText(uint32_t code);
 std::vector<uint8_t> FileBytes(const std::filesystem::path& file);
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
-
-// A fresh folder under the system temp folder, removed with its contents at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Installs a compressor chooser for the lifetime of the object and restores the previous one.
 class ChooserOverride {

@@ -10,6 +10,8 @@ extern "C" {
 #include <fstream>
 
 #include "media/avi_writer.h"
+#include "media/video_source.h"
+#include "avi_fixture.h"
 #include "writer_support.h"
 
 namespace qv {
@@ -17,7 +19,6 @@ namespace {
 
 using test::AviLayout;
 using test::DecodedAvi;
-using test::TempFolder;
 
 class AviWriter : public ::testing::Test {
  protected:
@@ -44,10 +45,6 @@ std::vector<Bitmap24> Pictures(int w, int h, int n) {
   std::vector<Bitmap24> v;
   for (int i = 0; i < n; ++i) v.push_back(test::TestPicture(w, h, i));
   return v;
-}
-
-void WriteText(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
 }
 
 TEST(AviOptions, DefaultsAndFourCC) {
@@ -80,8 +77,8 @@ TEST(AviOptions, DefaultsAndFourCC) {
 }
 
 TEST_F(AviWriter, FullFramesAreBottomUpPaddedBiRgbWithPositiveHeight) {
-  TempFolder dir;
-  auto target = dir / "odd.avi";
+  test::TempDir dir;
+  auto target = dir.File("odd.avi");
   int chooserCalls = 0;
   test::ChooserOverride hook([&](auto&, int, int, CompressorSettings&) {
     ++chooserCalls;
@@ -93,7 +90,7 @@ TEST_F(AviWriter, FullFramesAreBottomUpPaddedBiRgbWithPositiveHeight) {
   auto frames = Pictures(721, 577, 3);
   {
     TAVICompressor writer;
-    ASSERT_EQ(writer.Open(target.string(), o), 0) << writer.LastError();
+    ASSERT_EQ(writer.Open(target, o), 0) << writer.LastError();
     WriteAll(writer, frames);
     EXPECT_EQ(writer.NextFrame(), 3);
     EXPECT_EQ(writer.Close(), 0u) << writer.LastError();
@@ -136,6 +133,19 @@ TEST_F(AviWriter, FullFramesAreBottomUpPaddedBiRgbWithPositiveHeight) {
   ASSERT_TRUE(d.ok) << d.why;
   ASSERT_EQ(d.frames.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(d.frames[i] == frames[i]) << "frame " << i;
+
+  // The program's own reader shows the same pictures, right side up, in any order.
+  VideoSource reader;
+  reader.Open(target);
+  EXPECT_EQ(reader.Width(), 721);
+  EXPECT_EQ(reader.Height(), 577);
+  EXPECT_EQ(reader.FrameCount(), 3);
+  EXPECT_DOUBLE_EQ(reader.FrameRate(), 25.0);
+  for (int i : {2, 0, 1}) {
+    Bitmap24 got;
+    ASSERT_TRUE(reader.ReadFrame(i, got)) << i;
+    EXPECT_TRUE(got == frames[size_t(i)]) << "frame " << i;
+  }
 }
 
 TEST_F(AviWriter, ScaleIsTheFrameDurationInMicroseconds) {
@@ -153,12 +163,12 @@ TEST_F(AviWriter, ScaleIsTheFrameDurationInMicroseconds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.handler) + " " + std::to_string(c.scale));
-    TempFolder dir;
-    auto target = dir / "rate.avi";
+    test::TempDir dir;
+    auto target = dir.File("rate.avi");
     TAVIOptions o = Options(64, 48, c.compress, c.handler);
     o.Scale = c.scale;
     TAVICompressor writer;
-    ASSERT_EQ(writer.Open(target.string(), o), 0) << writer.LastError();
+    ASSERT_EQ(writer.Open(target, o), 0) << writer.LastError();
     for (int i = 0; i < 3; ++i) ASSERT_EQ(writer.WriteFrame(test::SmoothPicture(64, 48, i)), 0);
     ASSERT_EQ(writer.Close(), 0u) << writer.LastError();
     AviLayout L = test::ReadAviLayout(target);
@@ -175,8 +185,8 @@ TEST_F(AviWriter, ScaleIsTheFrameDurationInMicroseconds) {
 }
 
 TEST_F(AviWriter, ChooserGetsTheProposedSettingsAndItsChoiceIsUsed) {
-  TempFolder dir;
-  auto target = dir / "chosen.avi";
+  test::TempDir dir;
+  auto target = dir.File("chosen.avi");
   const auto& offered = AvailableCompressors();
   int ffv1 = FindCompressor(offered, "FFV1");
   ASSERT_GE(ffv1, 0);
@@ -198,7 +208,7 @@ TEST_F(AviWriter, ChooserGetsTheProposedSettingsAndItsChoiceIsUsed) {
   o.BytesPerSecond = 99999;
   o.KeyFrameEvery = 11;
   TAVICompressor writer;
-  ASSERT_EQ(writer.Open(target.string(), o), 0) << writer.LastError();
+  ASSERT_EQ(writer.Open(target, o), 0) << writer.LastError();
   EXPECT_EQ(seen.Entry, FindCompressor(offered, "XVID"));
   EXPECT_EQ(seenW, 64);
   EXPECT_EQ(seenH, 48);
@@ -223,15 +233,15 @@ TEST_F(AviWriter, ChooserGetsTheProposedSettingsAndItsChoiceIsUsed) {
 }
 
 TEST_F(AviWriter, CancelLeavesTheExistingFileAndCreatesNothing) {
-  TempFolder dir;
-  auto target = dir / "keep.avi";
-  WriteText(target, "the user's old file");
+  test::TempDir dir;
+  auto target = dir.File("keep.avi");
+  test::WriteTextFile(target, "the user's old file");
   auto before = test::FolderEntries(dir.path());
   test::ChooserOverride hook([](auto&, int, int, CompressorSettings&) { return false; });
   TAVIOptions o = Options(64, 48, true);
   o.ShowDialog = true;
   TAVICompressor writer;
-  EXPECT_EQ(writer.Open(target.string(), o), -1);
+  EXPECT_EQ(writer.Open(target, o), -1);
   EXPECT_FALSE(writer.IsOpen());
   EXPECT_EQ(writer.Close(), 0u);
   EXPECT_EQ(test::FolderEntries(dir.path()), before);
@@ -239,8 +249,8 @@ TEST_F(AviWriter, CancelLeavesTheExistingFileAndCreatesNothing) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the user's old file");
 
   // Without an existing file, Cancel leaves the folder empty.
-  auto fresh = dir / "new.avi";
-  EXPECT_EQ(writer.Open(fresh.string(), o), -1);
+  auto fresh = dir.File("new.avi");
+  EXPECT_EQ(writer.Open(fresh, o), -1);
   EXPECT_EQ(test::FolderEntries(dir.path()), before);
 }
 
@@ -265,13 +275,13 @@ TEST_F(AviWriter, RefusedSettingsLeaveNoFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.handler);
-    TempFolder dir;
-    auto target = dir / "old.avi";
-    WriteText(target, "old");
+    test::TempDir dir;
+    auto target = dir.File("old.avi");
+    test::WriteTextFile(target, "old");
     TAVICompressor writer;
     TAVIOptions o = Options(c.w, c.h, c.compress, c.handler);
     o.Scale = c.scale;
-    EXPECT_EQ(writer.Open(target.string(), o), c.code);
+    EXPECT_EQ(writer.Open(target, o), c.code);
     EXPECT_NE(writer.LastError().find(c.reasonPart), std::string::npos) << writer.LastError();
     EXPECT_FALSE(writer.IsOpen());
     EXPECT_EQ(writer.WriteFrame(Bitmap24(64, 48)), kAviErrBadHandle);
@@ -282,11 +292,11 @@ TEST_F(AviWriter, RefusedSettingsLeaveNoFile) {
 }
 
 TEST_F(AviWriter, TargetIsReplacedOnlyWhenClosed) {
-  TempFolder dir;
-  auto target = dir / "out.avi";
-  WriteText(target, "previous export");
+  test::TempDir dir;
+  auto target = dir.File("out.avi");
+  test::WriteTextFile(target, "previous export");
   TAVICompressor writer;
-  ASSERT_EQ(writer.Open(target.string(), Options(32, 16, false)), 0);
+  ASSERT_EQ(writer.Open(target, Options(32, 16, false)), 0);
   WriteAll(writer, Pictures(32, 16, 2));
   auto bytes = test::FileBytes(target);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "previous export");
@@ -303,11 +313,11 @@ TEST_F(AviWriter, WriterDestroyedWithoutCloseLeavesACompleteFile) {
   // H.264 holds frames back inside the encoder; they must still reach the file.
   for (const char* handler : {"H264", "DIB "}) {
     SCOPED_TRACE(handler);
-    TempFolder dir;
-    auto target = dir / "dropped.avi";
+    test::TempDir dir;
+    auto target = dir.File("dropped.avi");
     {
       TAVICompressor writer;
-      ASSERT_EQ(writer.Open(target.string(), Options(64, 48, true, handler)), 0)
+      ASSERT_EQ(writer.Open(target, Options(64, 48, true, handler)), 0)
           << writer.LastError();
       for (int i = 0; i < 6; ++i) ASSERT_EQ(writer.WriteFrame(test::SmoothPicture(64, 48, i)), 0);
     }
@@ -324,10 +334,10 @@ TEST_F(AviWriter, WriterDestroyedWithoutCloseLeavesACompleteFile) {
 }
 
 TEST_F(AviWriter, BitmapOfAnotherSizeIsPlacedTopLeft) {
-  TempFolder dir;
-  auto target = dir / "sizes.avi";
+  test::TempDir dir;
+  auto target = dir.File("sizes.avi");
   TAVICompressor writer;
-  ASSERT_EQ(writer.Open(target.string(), Options(40, 30, false)), 0);
+  ASSERT_EQ(writer.Open(target, Options(40, 30, false)), 0);
   Bitmap24 larger = test::TestPicture(57, 45, 1);
   Bitmap24 smaller = test::TestPicture(13, 7, 2);
   Bitmap24 empty;
@@ -348,14 +358,14 @@ TEST_F(AviWriter, BitmapOfAnotherSizeIsPlacedTopLeft) {
 }
 
 TEST_F(AviWriter, KeyFrameIntervalAndQualityReachTheEncoder) {
-  TempFolder dir;
+  test::TempDir dir;
   // Key frames every third frame with MPEG-4.
   {
-    auto target = dir / "gop.avi";
+    auto target = dir.File("gop.avi");
     TAVIOptions o = Options(64, 48, true, "DIVX");
     o.KeyFrameEvery = 3;
     TAVICompressor writer;
-    ASSERT_EQ(writer.Open(target.string(), o), 0) << writer.LastError();
+    ASSERT_EQ(writer.Open(target, o), 0) << writer.LastError();
     for (int i = 0; i < 7; ++i) ASSERT_EQ(writer.WriteFrame(test::SmoothPicture(64, 48, i)), 0);
     ASSERT_EQ(writer.Close(), 0u);
     AviLayout L = test::ReadAviLayout(target);
@@ -365,12 +375,12 @@ TEST_F(AviWriter, KeyFrameIntervalAndQualityReachTheEncoder) {
   }
   // Without a data rate the quality decides: higher quality, larger frames.
   auto sizeAt = [&](int32_t quality) {
-    auto target = dir / ("q" + std::to_string(quality) + ".avi");
+    auto target = dir.File("q" + std::to_string(quality) + ".avi");
     TAVIOptions o = Options(64, 48, true, "MJPG");
     o.Flags = 0;
     o.Quality = quality;
     TAVICompressor writer;
-    EXPECT_EQ(writer.Open(target.string(), o), 0) << writer.LastError();
+    EXPECT_EQ(writer.Open(target, o), 0) << writer.LastError();
     EXPECT_EQ(writer.WriteFrame(test::TestPicture(64, 48, 0)), 0);
     EXPECT_EQ(writer.Close(), 0u);
     AviLayout L = test::ReadAviLayout(target);
