@@ -27,6 +27,11 @@ using RowPassFn = void (*)(const float* line, const float* taps, int ntaps, floa
 // out[x] = sum over k of rows[k * stride + x] * taps[k], k ascending.
 using ColumnPassFn = void (*)(const float* rows, ptrdiff_t stride, const float* taps, int ntaps,
                               float* out, int64_t count);
+// Four consecutive output rows with every tap inside the input: output row j (0..3) goes to
+// out + j * outStride and takes input rows j .. j + ntaps - 1 from `rows` on. The same sums as
+// four single rows, with each input row loaded once for all four.
+using ColumnPass4Fn = void (*)(const float* rows, ptrdiff_t stride, const float* taps, int ntaps,
+                               float* out, ptrdiff_t outStride, int64_t count);
 // dst[x * step] = acc[x] rounded to nearest, ties to even, kept in 0..255.
 using StoreFn = void (*)(const float* acc, int64_t count, uint8_t* dst, int step);
 
@@ -46,6 +51,12 @@ void ColumnPassPortable(const float* rows, ptrdiff_t stride, const float* taps, 
     const float w = taps[k];
     for (int64_t x = 0; x < count; ++x) out[x] = std::fmaf(r[x], w, out[x]);
   }
+}
+
+void ColumnPass4Portable(const float* rows, ptrdiff_t stride, const float* taps, int ntaps,
+                         float* out, ptrdiff_t outStride, int64_t count) {
+  for (int j = 0; j < 4; ++j)
+    ColumnPassPortable(rows + j * stride, stride, taps, ntaps, out + j * outStride, count);
 }
 
 inline uint8_t ToByte(float acc) {
@@ -148,6 +159,54 @@ __attribute__((target("avx2,fma"))) void ColumnPassAvx2(const float* rows, ptrdi
   }
 }
 
+__attribute__((target("avx2,fma"))) void ColumnPass4Avx2(const float* rows, ptrdiff_t stride,
+                                                          const float* taps, int ntaps,
+                                                          float* out, ptrdiff_t outStride,
+                                                          int64_t count) {
+  const int last = ntaps - 1;  // output j takes input row r with tap r - j, 0 <= r - j <= last
+  int64_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    __m256 a0 = _mm256_setzero_ps(), b0 = a0, a1 = a0, b1 = a0, a2 = a0, b2 = a0, a3 = a0, b3 = a0;
+    const float* p = rows + x;
+#define QV_TAP(j, a, b)                                   \
+  {                                                       \
+    const __m256 w = _mm256_broadcast_ss(taps + (r - j)); \
+    a = _mm256_fmadd_ps(v0, w, a);                        \
+    b = _mm256_fmadd_ps(v1, w, b);                        \
+  }
+#define QV_TAP_IF(j, a, b) \
+  if (r - j >= 0 && r - j <= last) QV_TAP(j, a, b)
+    int r = 0;
+    // Rows where some of the four outputs have not started or have already ended.
+    for (; r < 3 && r <= last + 3; ++r) {
+      const __m256 v0 = _mm256_loadu_ps(p + r * stride), v1 = _mm256_loadu_ps(p + r * stride + 8);
+      QV_TAP_IF(0, a0, b0) QV_TAP_IF(1, a1, b1) QV_TAP_IF(2, a2, b2) QV_TAP_IF(3, a3, b3)
+    }
+    for (; r <= last; ++r) {
+      const __m256 v0 = _mm256_loadu_ps(p + r * stride), v1 = _mm256_loadu_ps(p + r * stride + 8);
+      QV_TAP(0, a0, b0) QV_TAP(1, a1, b1) QV_TAP(2, a2, b2) QV_TAP(3, a3, b3)
+    }
+    for (; r <= last + 3; ++r) {
+      const __m256 v0 = _mm256_loadu_ps(p + r * stride), v1 = _mm256_loadu_ps(p + r * stride + 8);
+      QV_TAP_IF(0, a0, b0) QV_TAP_IF(1, a1, b1) QV_TAP_IF(2, a2, b2) QV_TAP_IF(3, a3, b3)
+    }
+#undef QV_TAP_IF
+#undef QV_TAP
+    float* o = out + x;
+    _mm256_storeu_ps(o, a0);
+    _mm256_storeu_ps(o + 8, b0);
+    _mm256_storeu_ps(o + outStride, a1);
+    _mm256_storeu_ps(o + outStride + 8, b1);
+    _mm256_storeu_ps(o + 2 * outStride, a2);
+    _mm256_storeu_ps(o + 2 * outStride + 8, b2);
+    _mm256_storeu_ps(o + 3 * outStride, a3);
+    _mm256_storeu_ps(o + 3 * outStride + 8, b3);
+  }
+  if (x < count)
+    for (int j = 0; j < 4; ++j)
+      ColumnPassAvx2(rows + j * stride + x, stride, taps, ntaps, out + j * outStride + x, count - x);
+}
+
 __attribute__((target("avx2"))) void StoreAvx2(const float* acc, int64_t count, uint8_t* dst,
                                                int step) {
   int64_t x = 0;
@@ -178,15 +237,16 @@ std::atomic<bool> g_portable{false};
 struct Loops {
   RowPassFn row;
   ColumnPassFn column;
+  ColumnPass4Fn column4;
   StoreFn store;
 };
 
 Loops ChooseLoops() {
 #ifdef QV_BLUR_AVX2
   static const bool vector = CpuHasAvx2Fma();
-  if (vector && !g_portable.load()) return {RowPassAvx2, ColumnPassAvx2, StoreAvx2};
+  if (vector && !g_portable.load()) return {RowPassAvx2, ColumnPassAvx2, ColumnPass4Avx2, StoreAvx2};
 #endif
-  return {RowPassPortable, ColumnPassPortable, StorePortable};
+  return {RowPassPortable, ColumnPassPortable, ColumnPass4Portable, StorePortable};
 }
 
 PixelRect Intersect(PixelRect a, PixelRect b) {
@@ -243,7 +303,7 @@ void BlurChannels(const Channel* channels, int channelCount, int64_t width, int6
   // to the next.
   constexpr int64_t kStrip = 256;
   ParallelFor(channelCount * outRows, 16, [&](int64_t begin, int64_t end) {
-    float acc[kStrip];
+    float acc[4 * kStrip];
     while (begin < end) {
       const int c = int(begin / outRows);
       const int64_t segmentEnd = std::min(end, (c + 1) * outRows);  // one channel at a time
@@ -251,13 +311,22 @@ void BlurChannels(const Channel* channels, int channelCount, int64_t width, int6
       const float* channelTemp = temp.get() + size_t(c) * size_t(inRows) * size_t(tempStride);
       for (int64_t x0 = 0; x0 < outWidth; x0 += kStrip) {
         const int64_t width = std::min(kStrip, outWidth - x0);
-        for (int64_t item = begin; item < segmentEnd; ++item) {
+        for (int64_t item = begin; item < segmentEnd;) {
           const int64_t y = oy0 + item % outRows;
+          uint8_t* dst = ch.base + y * ch.stride + (ox0 + x0) * ch.step;
+          if (item + 4 <= segmentEnd && y - n >= in.top && y + 3 + n < in.bottom) {
+            const float* rows = channelTemp + size_t(y - n - in.top) * size_t(tempStride) + size_t(x0);
+            loops.column4(rows, tempStride, taps, ntaps, acc, kStrip, width);
+            for (int j = 0; j < 4; ++j) loops.store(acc + j * kStrip, width, dst + j * ch.stride, ch.step);
+            item += 4;
+            continue;
+          }
           const int64_t k0 = std::max<int64_t>(-n, in.top - y);
           const int64_t k1 = std::min<int64_t>(n, in.bottom - 1 - y);
           const float* rows = channelTemp + size_t(y + k0 - in.top) * size_t(tempStride) + size_t(x0);
           loops.column(rows, tempStride, taps + (k0 + n), int(k1 - k0 + 1), acc, width);
-          loops.store(acc, width, ch.base + y * ch.stride + (ox0 + x0) * ch.step, ch.step);
+          loops.store(acc, width, dst, ch.step);
+          ++item;
         }
       }
       begin = segmentEnd;
