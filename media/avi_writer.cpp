@@ -167,6 +167,7 @@ struct TAVICompressor::Impl {
   std::string ioError;
 
   int32_t nextFrame = 0;
+  int64_t lastMuxed = -1;  // frame index of the last packet from the encoder
   int32_t failure = 0;  // the first write failure; the file is discarded at Close
 
   ~Impl() {
@@ -246,6 +247,8 @@ struct TAVICompressor::Impl {
       // Each frame goes in with its index as time stamp; no B-frames, so packets come out in
       // order and each one says which frame it is.
       int64_t index = packet->pts;
+      if (index == AV_NOPTS_VALUE || index <= lastMuxed) index = lastMuxed + 1;
+      lastMuxed = index;
       ret = Mux(packet, index);
       av_packet_unref(packet);
       if (ret < 0) return ret;
