@@ -147,6 +147,8 @@ TEST(DrawGlowShape, MatchesTheLiteralStepsWithLargeRadii) {
       {30, 22, {8, 6}, {8, 14}, {22, 15}, {21, 5}, 99, 4, false},
       {26, 20, {-3, 2}, {5, 18}, {24, 12}, {12, 1}, 64, 1, true},
       {20, 16, {2, 2}, {3, 13}, {17, 14}, {16, 3}, 100, 3, false},  // kernel capped at 99
+      {48, 36, {10, 8}, {6, 30}, {40, 28}, {44, 10}, 45, 5, true},  // factor 2
+      {36, 24, {30, 2}, {33, 6}, {5, 22}, {2, 18}, 33, 2, false},
   };
   for (const GlowCase& c : cases) ExpectSameAsReference(c);
 }
