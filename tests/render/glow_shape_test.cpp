@@ -95,6 +95,19 @@ TEST(PlanGlowOutline, RoundedEndsAndSeedOfATwoPointBlade) {
   }
 }
 
+TEST(DrawGlowOutline, SeedOutsideTheOutlineWhitensTheOutside) {
+  // A dart whose notch reaches past the corners' mean: the seed (21, 25) lies in the notch,
+  // outside the outline, so the fill whitens everything outside and leaves the inside black.
+  const GlowOutline g = PlanGlowOutline({10, 10}, {40, 25}, {10, 40}, {25, 25}, 10, true);
+  ASSERT_EQ(g.seed, (CanvasPoint{21, 25}));
+  GreyPlane plane(60, 50);
+  DrawGlowOutline(plane, g);
+  for (CanvasPoint p : {CanvasPoint{21, 25}, CanvasPoint{0, 0}, CanvasPoint{59, 49}, CanvasPoint{50, 25}})
+    EXPECT_EQ(plane.at(int(p.x), int(p.y)), 255) << p.x << "," << p.y;
+  for (CanvasPoint p : {CanvasPoint{30, 25}, CanvasPoint{25, 20}, CanvasPoint{22, 30}})
+    EXPECT_EQ(plane.at(int(p.x), int(p.y)), 0) << p.x << "," << p.y;
+}
+
 // The fast glow path against the literal one: the same outline, then the box, the margins, the
 // temporary picture and the blur written out step by step.
 struct GlowCase {
