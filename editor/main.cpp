@@ -1,12 +1,15 @@
+// Quovantis: the program block.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "editor/ui/application.h"
+#include "widgets/vcl.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Quovantis by Tozwick");
-  QMainWindow window;
-  window.setWindowTitle("Quovantis by Tozwick 0.967beta");
-  window.resize(1024, 700);
-  window.show();
-  return app.exec();
+  QApplication qapp(argc, argv);
+  qv::InstallErrorBox();
+  QStringList arguments = QApplication::arguments();
+  if (!arguments.isEmpty()) arguments.removeFirst();
+  qv::Application app(qv::ProgramFolderOfExecutable(), arguments);
+  app.Start();
+  return qapp.exec();
 }

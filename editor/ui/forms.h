@@ -1,0 +1,91 @@
+#pragma once
+// The program's secondary windows. The language dialog and the Messages window are complete
+// here; the others are hidden shells with their name and caption that grow (and move to files
+// of their own) as their contents are built.
+#include <QListWidget>
+#include <string>
+#include <vector>
+
+#include "widgets/vcl.h"
+
+namespace qv {
+
+struct Application;
+
+// Frame list window. It holds the frame list (one source entry per frame).
+class TForm2 : public DialogForm {
+  Q_OBJECT
+ public:
+  explicit TForm2(QWidget* parent = nullptr) : DialogForm("Form2", "Insert files to the list", parent) {}
+  std::vector<std::string> FrameList;
+};
+
+#define QV_SHELL_FORM(Class, Name, Caption)                                              \
+  class Class : public DialogForm {                                                      \
+   public:                                                                               \
+    explicit Class(QWidget* parent = nullptr) : DialogForm(Name, Caption, parent) {}     \
+  };
+
+QV_SHELL_FORM(TForm4, "Form4", "Set JPEG Quality")
+QV_SHELL_FORM(TForm5, "Form5", "Select range")
+QV_SHELL_FORM(TForm6, "Form6", "Goto frame")
+QV_SHELL_FORM(TForm7, "Form7", "Image properties")
+QV_SHELL_FORM(TForm8, "Form8", "Frame manager")
+QV_SHELL_FORM(TForm9, "Form9", "Set Min and Max values")
+QV_SHELL_FORM(TForm10, "Form10", "Open picture file")
+QV_SHELL_FORM(Topenpict, "openpict", "Open picture")
+QV_SHELL_FORM(TForm3, "Form3", "AVI")
+QV_SHELL_FORM(TForm11, "Form11", "Flicker options")
+QV_SHELL_FORM(TForm12, "Form12", "Edit text")
+QV_SHELL_FORM(TForm14, "Form14", "Interpolate options")
+QV_SHELL_FORM(TForm15, "Form15", "Blade from hilt settings")
+QV_SHELL_FORM(TForm16, "Form16", "Change screen resulution")
+QV_SHELL_FORM(TForm17, "Form17", "Process status")
+QV_SHELL_FORM(TForm18, "Form18", "Color generator")
+QV_SHELL_FORM(TForm19, "Form19", "Modify point order")
+QV_SHELL_FORM(TForm20, "Form20", "")
+QV_SHELL_FORM(TForm22, "Form22", "Change attributes")
+QV_SHELL_FORM(TForm24, "Form24", "About")
+
+#undef QV_SHELL_FORM
+
+// Language dialog: lists the offered languages; OK applies the selected one, Save stores it as
+// the start-up choice and keeps the dialog open.
+class TForm21 : public DialogForm {
+  Q_OBJECT
+ public:
+  explicit TForm21(Application& app, QWidget* parent = nullptr);
+  QListWidget* ListBox1;
+  Button* Button1;  // OK
+  Button* Button2;  // Cancel
+  Button* Button3;  // Save
+
+  void FormShow();
+  void Button1Click();
+  void Button3Click();
+  // The selected entry; raises "List index out of bounds (-1)" when none is selected.
+  std::string SelectedLanguage() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  Application& app_;
+};
+
+// Never shown: its label captions are the texts of the program's questions, so that language
+// files translate them like any other caption.
+class TForm23 : public DialogForm {
+  Q_OBJECT
+ public:
+  explicit TForm23(QWidget* parent = nullptr);
+  QLabel* Label1;  // the close question
+  QLabel* Label2;  // the e-mail question
+  QLabel* Label3;  // keyframe mark
+  QLabel* Label4;  // frame-rate box caption
+  QLabel* Label5;  // frame-rate box prompt
+  QLabel* Label6;  // colour source browser caption
+  QLabel* Label7;  // blade source browser caption
+};
+
+}  // namespace qv

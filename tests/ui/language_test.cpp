@@ -1,0 +1,272 @@
+// Language files applied to the windows, the Language menu, the template and the dialog.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <map>
+
+#include "base/ini_file.h"
+#include "editor/ui/application.h"
+#include "editor/ui/language.h"
+#include "tests/ui/ui_support.h"
+
+namespace qv {
+namespace {
+
+std::map<std::string, std::string> Captions(const Application& app) {
+  std::map<std::string, std::string> out;
+  for (Form* f : app.Forms()) {
+    out[f->Name() + ".title"] = FromQ(f->Window()->windowTitle());
+    for (const Component& c : f->Components()) {
+      std::string text = FromQ(ComponentCaption(c));
+      if (c.Kind == ComponentKind::RadioGroup)
+        for (const QString& s : static_cast<RadioGroup*>(c.Object)->Items()) text += FromQ(s) + "|";
+      out[f->Name() + "." + c.Name] = text;
+    }
+  }
+  return out;
+}
+
+// The entries that differ between two caption snapshots.
+std::map<std::string, std::string> Changed(const std::map<std::string, std::string>& before,
+                                           const std::map<std::string, std::string>& after) {
+  std::map<std::string, std::string> out;
+  for (const auto& [k, v] : after)
+    if (!before.count(k) || before.at(k) != v) out[k] = v;
+  return out;
+}
+
+class LanguageTest : public ::testing::Test {
+ protected:
+  test::ProgramFolder folder;
+  test::ErrorList errors;
+  Application app{folder.Path(), {}};
+};
+
+TEST_F(LanguageTest, WhatAFileChanges) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::map<std::string, std::string> changed;
+  } cases[] = {
+      {"one key", "[Form1]\nSpeedButton4=Setzen\n", {{"Form1.SpeedButton4", "Setzen"}}},
+      {"key case ignored, value trimmed and unquoted", "[Form1]\nspeedbutton4 =  \"Setzen\" \n",
+       {{"Form1.SpeedButton4", "Setzen"}}},
+      {"section case must match", "[form1]\nSpeedButton4=Setzen\n", {}},
+      {"edits, the window and unknown names are not translated",
+       "[Form1]\nEdit4=7\nForm1=Title\nTrackBar1=x\nNoSuch=y\n", {}},
+      {"empty value gives an empty caption", "[Form1]\nLabel4=\n", {{"Form1.Label4", ""}}},
+      {"every kind", "[Form1]\nNew1=Neu\nLabel6=Ebene:\nCheckBox9=K\nTabSheet3=Einst.\nLang1=Sprache\n"
+                     "[Form21]\nButton2=Abbrechen\n[Form23]\nLabel3=SCHL\n",
+       {{"Form1.New1", "Neu"}, {"Form1.Label6", "Ebene:"}, {"Form1.CheckBox9", "K"},
+        {"Form1.TabSheet3", "Einst."}, {"Form1.Lang1", "Sprache"}, {"Form21.Button2", "Abbrechen"},
+        {"Form23.Label3", "SCHL"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Application fresh(folder.Path(), {});
+    folder.Write("T.ini", c.file);
+    const auto before = Captions(fresh);
+    LoadLanguage(fresh, "T");
+    EXPECT_EQ(Changed(before, Captions(fresh)), c.changed);
+    EXPECT_EQ(fresh.Form1->S.CurrentLanguage, "T");
+  }
+  EXPECT_TRUE(errors.Messages.empty());
+}
+
+TEST_F(LanguageTest, MissingOrOutsideFilesChangeNothingButTheName) {
+  folder.Write("../evil.ini", "[Form1]\nSpeedButton4=Evil\n");
+  QDir(QString::fromStdString(folder.Path())).mkdir("sub");
+  folder.Write("sub/x.ini", "[Form1]\nSpeedButton4=Evil\n");
+  const auto before = Captions(app);
+  for (const std::string name : {"Nothing", "../evil", "sub/x", "sub\\x", ".."}) {
+    LoadLanguage(app, name);
+    EXPECT_EQ(Captions(app), before) << name;
+    EXPECT_EQ(app.Form1->S.CurrentLanguage, name);
+  }
+  std::remove((folder.Path() + "../evil.ini").c_str());
+}
+
+TEST_F(LanguageTest, RadioGroupItemsAreRebuiltWithTheSelectionKeptAndNoClick) {
+  struct Case {
+    std::string value;
+    std::vector<QString> items;
+  } cases[] = {
+      {"a#@b#@", {"a", "b", ""}},                 // fewer texts: empty items fill up
+      {"a#@b#@c#@d#@", {"a", "b", "c", "d"}},     // more texts: more items
+      {"a#@b", {"a", "b", ""}},                   // a last text without "#@" counts
+      {"", {"", "", ""}},
+      {"#@#@#@#@#@", {"", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    Application fresh(folder.Path(), {});
+    RadioGroup* group = fresh.Form1->RadioGroup1;
+    int clicks = 0;
+    group->OnClick = [&] { ++clicks; };
+    group->SetItemIndexQuietly(2);
+    folder.Write("T.ini", "[Form1]\nRadioGroup1=" + c.value + "\n");
+    LoadLanguage(fresh, "T");
+    EXPECT_EQ(group->Items(), c.items) << c.value;
+    EXPECT_EQ(group->ItemIndex(), 2) << c.value;
+    EXPECT_TRUE(group->Button(2)->isChecked());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(fresh.Form1->S.ProjectChanged);
+  }
+  EXPECT_EQ(RadioItemsFromValue("x", 0), std::vector<std::string>{"x"});
+  EXPECT_TRUE(RadioItemsFromValue("", 0).empty());
+}
+
+TEST_F(LanguageTest, AMissingRadioGroupKeyKeepsItemsAndSelection) {
+  app.Form1->RadioGroup1->SetItemIndexQuietly(1);
+  folder.Write("T.ini", "[Form1]\nSpeedButton4=x\n");
+  LoadLanguage(app, "T");
+  EXPECT_EQ(app.Form1->RadioGroup1->Items(),
+            (std::vector<QString>{"2 points", "4 points", "Render 2 points as 4"}));
+  EXPECT_EQ(app.Form1->RadioGroup1->ItemIndex(), 1);
+}
+
+TEST_F(LanguageTest, MenuIsRebuiltAtEachOpeningInReverseFileOrder) {
+  folder.Write("languages.ini", "[Languages]\nEnglish=\nGerman=\nKlingon=x\n");
+  app.Form1->Lang1Click();
+  app.Form1->Lang1Click();
+  std::vector<std::string> texts, names;
+  for (QAction* a : app.Form1->Lang1->actions()) {
+    texts.push_back(FromQ(a->text()));
+    names.push_back(FromQ(a->objectName()));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Klingon", "German", "English", "Create template", "Save setting"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"lang_menu_2", "lang_menu_1", "lang_menu_0", "Createtemplate1", "Save1"}));
+  int registered = 0;
+  for (const Component& c : app.Form1->Components())
+    if (c.Name.rfind("lang_menu_", 0) == 0) {
+      ++registered;
+      EXPECT_EQ(c.Tag, -1);
+    }
+  EXPECT_EQ(registered, 3);
+
+  // Opening the menu through Qt runs the same rebuild; a click loads the language.
+  folder.Write("languages.ini", "[Languages]\nGerman=\n");
+  folder.Write("German.ini", "[Form1]\nSpeedButton4=Setzen\n");
+  emit app.Form1->Lang1->aboutToShow();
+  ASSERT_EQ(app.Form1->LanguageItems().size(), 1u);
+  app.Form1->LanguageItems()[0]->trigger();
+  EXPECT_EQ(app.Form1->SpeedButton4->text(), "Setzen");
+  EXPECT_EQ(app.Form1->S.CurrentLanguage, "German");
+  EXPECT_EQ(app.Form1->Lang1->actions().size(), 3);
+
+  // No languages.ini: an empty list.
+  std::remove((folder.Path() + "languages.ini").c_str());
+  app.Form1->Lang1Click();
+  EXPECT_EQ(app.Form1->Lang1->actions().size(), 2);
+}
+
+TEST_F(LanguageTest, TemplateHoldsEveryCaptionAndLoadsBackUnchanged) {
+  app.Form1->Label9->setText("");
+  app.Form1->SpeedButton33->setText("");
+  app.Form1->Createtemplate1Click();
+  IniFile t(folder.Path() + "lang.ini");
+  EXPECT_EQ(t.ReadString("Form1", "SpeedButton4", "?"), "Set positions \"L\"");
+  EXPECT_EQ(t.ReadString("Form1", "RadioGroup1", "?"), "2 points#@4 points#@Render 2 points as 4#@");
+  EXPECT_EQ(t.ReadString("Form23", "Label1", "?"), "Project changed. Are you sure you want to exit?");
+  EXPECT_EQ(t.ReadString("Form21", "Button3", "?"), "Save");
+  EXPECT_TRUE(t.ValueExists("Form1", "Lang1"));
+  EXPECT_FALSE(t.ValueExists("Form1", "Edit4"));
+  // An empty label shows a blank now; an empty speed button stays empty.
+  EXPECT_EQ(app.Form1->Label9->text(), " ");
+  EXPECT_EQ(app.Form1->SpeedButton33->text(), "");
+  std::vector<std::string> sections = t.ReadSections();
+  EXPECT_EQ(sections.front(), "Form1");
+
+  const auto before = Captions(app);
+  LoadLanguage(app, "lang");
+  auto changed = Changed(before, Captions(app));
+  // A blank reads back trimmed; nothing visible changes.
+  for (const auto& [k, v] : changed) EXPECT_EQ(before.at(k), " ") << k << " became '" << v << "'";
+
+  // Keys already in lang.ini are overwritten, other keys stay.
+  folder.Write("lang.ini", "[Form1]\nSpeedButton4=old\nMine=keep\n");
+  app.Form1->Createtemplate1Click();
+  IniFile again(folder.Path() + "lang.ini");
+  EXPECT_EQ(again.ReadString("Form1", "SpeedButton4", "?"), "Set positions \"L\"");
+  EXPECT_EQ(again.ReadString("Form1", "Mine", "?"), "keep");
+}
+
+TEST_F(LanguageTest, MessagesLabelChangesTheCloseQuestion) {
+  folder.Write("T.ini", "[Form23]\nLabel1=Wirklich beenden?\n");
+  LoadLanguage(app, "T");
+  app.Form1->MarkProjectChanged();
+  app.Form1->OnMainClosed = [] {};
+  std::string asked;
+  test::ModalAnswerer answer([&](QWidget* w) {
+    asked = FromQ(static_cast<QMessageBox*>(w)->text());
+    static_cast<QMessageBox*>(w)->button(QMessageBox::Cancel)->click();
+  });
+  app.Form1->show();
+  app.Form1->close();
+  EXPECT_EQ(asked, "Wirklich beenden?");
+}
+
+TEST_F(LanguageTest, SaveSettingAndTheDialogsSave) {
+  folder.Write("languages.ini", "[Languages]\nEnglish=\nGerman=\n");
+  app.Form1->Save1Click();  // nothing loaded yet: an empty choice
+  EXPECT_EQ(IniFile(folder.Path() + "languages.ini").ReadString("Actual_lang", "Actual_lang", "?"), "");
+  LoadLanguage(app, "German");
+  app.Form1->Save1Click();
+  EXPECT_EQ(IniFile(folder.Path() + "languages.ini").ReadString("Actual_lang", "Actual_lang", "?"), "German");
+
+  app.Form21->FormShow();
+  EXPECT_EQ(app.Form21->ListBox1->count(), 2);
+  EXPECT_EQ(app.Form21->ListBox1->currentRow(), 0);  // "English"
+  app.Form21->Button3->click();
+  EXPECT_EQ(IniFile(folder.Path() + "languages.ini").ReadString("Actual_lang", "Actual_lang", "?"), "English");
+  EXPECT_FALSE(app.Form21->isVisible());  // Save has no modal result
+  EXPECT_TRUE(errors.Messages.empty());
+}
+
+TEST_F(LanguageTest, NothingSelectedInTheDialog) {
+  folder.Write("languages.ini", "[Languages]\nDeutsch=\n[Actual_lang]\nActual_lang=Old\n");
+  folder.Write("Deutsch.ini", "[Form1]\nSpeedButton4=Setzen\n");
+  app.Form21->FormShow();
+  ASSERT_EQ(app.Form21->ListBox1->count(), 1);
+  EXPECT_TRUE(app.Form21->ListBox1->selectedItems().isEmpty());  // no "English" to preselect
+
+  app.Form21->Button3->click();  // Save
+  EXPECT_EQ(errors.Messages, std::vector<std::string>{"List index out of bounds (-1)"});
+  EXPECT_EQ(IniFile(folder.Path() + "languages.ini").ReadString("Actual_lang", "Actual_lang", "?"), "Old");
+
+  errors.Messages.clear();
+  int result = -1;
+  QTimer::singleShot(0, app.Form21.get(), [&] { app.Form21->Button1->click(); });
+  result = app.Form21->ShowModal();
+  EXPECT_EQ(result, mrOk);  // OK still closes the dialog
+  EXPECT_EQ(errors.Messages, std::vector<std::string>{"List index out of bounds (-1)"});
+  EXPECT_EQ(app.Form1->SpeedButton4->text(), "Set positions \"L\"");
+  EXPECT_EQ(app.Form1->S.CurrentLanguage, "");
+}
+
+TEST(ShippedLanguagesTest, OfferedAndCoverTheCaptionsThatExist) {
+  // The language files beside the test program are the ones shipped beside the editor.
+  const std::string dir = ProgramFolderOfExecutable() + "../";
+  Application app(dir, {});
+  EXPECT_EQ(OfferedLanguages(app), (std::vector<std::string>{"English", "German"}));
+  EXPECT_EQ(IniFile(dir + "languages.ini").ReadString("Actual_lang", "Actual_lang", ""), "");
+
+  const auto designer = Captions(app);
+  LoadLanguage(app, "English");
+  EXPECT_EQ(Captions(app), designer);
+  LoadLanguage(app, "German");
+  EXPECT_EQ(app.Form1->TabSheet3->Caption(), "Einstellungen");
+  EXPECT_EQ(app.Form23->Label1->text(), "Das Projekt wurde geändert. Wirklich beenden?");
+  // Every translatable caption has its German text, but the counter and the file name, which
+  // the program writes itself.
+  IniFile german(dir + "German.ini");
+  for (Form* f : app.Forms())
+    for (const Component& c : f->Components())
+      if (!(f->Name() == "Form1" && (c.Name == "Label5" || c.Name == "Label9"))) {
+        EXPECT_TRUE(german.ValueExists(f->Name(), c.Name)) << f->Name() << "." << c.Name;
+      }
+}
+
+}  // namespace
+}  // namespace qv
