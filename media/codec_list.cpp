@@ -39,6 +39,12 @@ CodecEntry Multiples(CodecEntry e, int w, int h) {
   return e;
 }
 
+CodecEntry Largest(CodecEntry e, int w, int h) {
+  e.MaxWidth = w;
+  e.MaxHeight = h;
+  return e;
+}
+
 // Everything the chooser may offer, in the order shown. Entries whose encoder is missing from
 // the linked libavcodec are left out at run time.
 std::vector<CodecEntry> Candidates() {
@@ -50,10 +56,11 @@ std::vector<CodecEntry> Candidates() {
   mjpeg.DataRate = true;
   c.push_back(mjpeg);
 
-  c.push_back(Predictive(Entry("MPEG-4 Part 2 (DivX)", "DIVX", "mpeg4", "yuv420p"),
-                         QualityScale::QScale));
-  c.push_back(Predictive(Entry("MPEG-4 Part 2 (Xvid)", "XVID", "mpeg4", "yuv420p"),
-                         QualityScale::QScale));
+  // MPEG-4 Part 2 holds sizes in 13 bits.
+  c.push_back(Largest(Predictive(Entry("MPEG-4 Part 2 (DivX)", "DIVX", "mpeg4", "yuv420p"),
+                                 QualityScale::QScale), 8191, 8191));
+  c.push_back(Largest(Predictive(Entry("MPEG-4 Part 2 (Xvid)", "XVID", "mpeg4", "yuv420p"),
+                                 QualityScale::QScale), 8191, 8191));
   c.push_back(Predictive(Entry("H.264 (x264)", "H264", "libx264", "yuv420p"), QualityScale::Crf));
 
   CodecEntry ffv1 = Lossless(Entry("FFV1 (lossless)", "FFV1", "ffv1", "bgr0"));
@@ -78,7 +85,8 @@ std::vector<CodecEntry> Candidates() {
                          QualityScale::QScale));
   c.push_back(Predictive(Entry("Windows Media Video 8", "WMV2", "wmv2", "yuv420p"),
                          QualityScale::QScale));
-  c.push_back(Predictive(Entry("H.263+", "H263", "h263p", "yuv420p"), QualityScale::QScale));
+  c.push_back(Largest(Multiples(Predictive(Entry("H.263+", "H263", "h263p", "yuv420p"),
+                                           QualityScale::QScale), 4, 4), 2048, 1152));
 
   CodecEntry video1 = Multiples(Entry("Microsoft Video 1", "CRAM", "msvideo1", "rgb555le"), 4, 4);
   video1.KeyFrames = true;
@@ -143,6 +151,11 @@ int FindCompressor(const std::vector<CodecEntry>& entries, const std::string& fo
 }
 
 std::string FrameSizeProblem(const CodecEntry& entry, int width, int height) {
+  if ((entry.MaxWidth > 0 && width > entry.MaxWidth) ||
+      (entry.MaxHeight > 0 && height > entry.MaxHeight))
+    return entry.Name + " takes frames of at most " + std::to_string(entry.MaxWidth) + " x " +
+           std::to_string(entry.MaxHeight) + " pixels; the frames are " + std::to_string(width) +
+           " x " + std::to_string(height) + " pixels";
   if (width % entry.WidthMultiple == 0 && height % entry.HeightMultiple == 0) return {};
   return entry.Name + " needs a frame width that is a multiple of " +
          std::to_string(entry.WidthMultiple) + " and a height that is a multiple of " +

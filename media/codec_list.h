@@ -28,6 +28,9 @@ struct CodecEntry {
   // and the codec's own block size).
   int WidthMultiple = 1;
   int HeightMultiple = 1;
+  // The largest frame size the codec's bitstream can describe (0: no limit of its own).
+  int MaxWidth = 0;
+  int MaxHeight = 0;
   // Encoder options set before it is opened (name, value).
   std::vector<std::pair<std::string, std::string>> Options;
 

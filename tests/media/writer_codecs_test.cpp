@@ -110,5 +110,38 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
   }
 }
 
+// The chooser offers a codec for a frame size exactly when the codec then takes it: sizes it
+// accepts open and write, the others are refused at Open.
+TEST(AviCodecs, FrameSizeRulesMatchWhatTheEncodersTake) {
+  av_log_set_level(AV_LOG_QUIET);
+  const auto& list = AvailableCompressors();
+  const int sizes[][2] = {{66, 50}, {65, 49}, {1, 1}, {8200, 16}};
+  for (const CodecEntry& entry : list) {
+    for (const auto& size : sizes) {
+      int w = size[0], h = size[1];
+      SCOPED_TRACE(entry.Name + " " + std::to_string(w) + "x" + std::to_string(h));
+      test::TempDir dir;
+      TAVIOptions o;
+      InitAVIOptions(o);
+      o.Width = w;
+      o.Height = h;
+      o.Scale = 40000;
+      o.ShowDialog = false;
+      o.Handler = entry.FourCC;
+      TAVICompressor writer;
+      int32_t result = writer.Open(dir.File("size.avi"), o);
+      if (!FrameSizeProblem(entry, w, h).empty()) {
+        EXPECT_EQ(result, kAviErrBadFormat);
+        continue;
+      }
+      ASSERT_EQ(result, 0) << writer.LastError();
+      EXPECT_EQ(writer.Codec()->Name, entry.Name);
+      EXPECT_EQ(writer.WriteFrame(test::SmoothPicture(w, h, 0)), 0) << writer.LastError();
+      EXPECT_EQ(writer.WriteFrame(test::SmoothPicture(w, h, 1)), 0) << writer.LastError();
+      EXPECT_EQ(writer.Close(), 0u) << writer.LastError();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv

@@ -270,6 +270,7 @@ TEST_F(AviWriter, RefusedSettingsLeaveNoFile) {
       {65, 48, 40000, true, "DIVX", kAviErrBadFormat, "multiple of 2"},
       {64, 49, 40000, true, "H264", kAviErrBadFormat, "multiple of 2"},
       {66, 48, 40000, true, "cvid", kAviErrBadFormat, "multiple of 4"},
+      {8200, 64, 40000, true, "DIVX", kAviErrBadFormat, "at most 8191 x 8191"},
       {64, 48, 40000, true, "NONE", kAviErrNoCompressor, "NONE"},
       {100000, 100000, 40000, false, "DIVX", kAviErrBadParam, "too large"},
   };
