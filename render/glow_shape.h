@@ -51,6 +51,8 @@ EffectBox BlurGlowShape(GreyPlane& alpha, const WrittenBox& shape, int32_t blur)
 
 // The whole glow path: fills `effect` with `color`, brings `alpha` to the effect buffer's size,
 // draws the shape white on black into it, blurs around the shape, and returns the effect box.
+// Every non-black pixel of `alpha` lies inside the box. The grey form is the faster one (a third
+// of the bytes to clear and to read back); both give the same pixels.
 EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, TPoint c1, TPoint c2, TPoint c3,
                         TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode);
 // The same with a 24-bit alpha buffer (three equal bytes in every pixel).
