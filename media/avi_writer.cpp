@@ -309,7 +309,7 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
   w.entry = offered[size_t(settings.Entry)];
   w.width = options.Width;
   w.height = options.Height;
-  w.quality = options.Quality;
+  w.quality = settings.Quality;  // as chosen
   w.frameDuration = AVRational{options.Scale, kAviRate};
 
   std::string sizeProblem = FrameSizeProblem(w.entry, w.width, w.height);

@@ -200,6 +200,7 @@ TEST_F(AviWriter, ChooserGetsTheProposedSettingsAndItsChoiceIsUsed) {
     EXPECT_EQ(&list, &offered);
     s.Entry = ffv1;
     s.KeyFrameEvery = 2;
+    s.Quality = 6500;
     return true;
   });
   TAVIOptions o = Options(64, 48, true, "XVID");
@@ -223,6 +224,7 @@ TEST_F(AviWriter, ChooserGetsTheProposedSettingsAndItsChoiceIsUsed) {
   AviLayout L = test::ReadAviLayout(target);
   ASSERT_TRUE(L.ok) << L.why;
   EXPECT_EQ(L.biCompression, "FFV1");
+  EXPECT_EQ(L.quality, 6500);
   // Key frames every second frame, as chosen.
   ASSERT_EQ(L.indexFlags.size(), 5u);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(L.indexFlags[i] & 0x10, i % 2 == 0 ? 0x10u : 0u) << i;
