@@ -61,6 +61,20 @@ Bitmap24 FixtureFrame(int n, int width, int height) {
   return b;
 }
 
+Bitmap24 TexturedFrame(int n, int width, int height) {
+  Bitmap24 b = FixtureFrame(n, width, height);
+  uint32_t state = 0x9E3779B9u ^ uint32_t(n);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = b.row(y);
+    for (int x = 0; x < width * 3; ++x) {
+      state = state * 1664525u + 1013904223u;
+      const int v = int(row[x]) + int((state >> 24) & 31) - 16 + ((x / 3 + y + n) & 15);
+      row[x] = uint8_t(std::clamp(v, 0, 255));
+    }
+  }
+  return b;
+}
+
 namespace {
 // The mean colour of a block in the bottom-right part, away from the marker's edges.
 Color SampleBody(const Bitmap24& p) {
@@ -291,7 +305,7 @@ bool WriteEncodedVideo(const std::string& path, const EncodedVideoOptions& o, st
     };
     for (int n = 0; n < o.frames; ++n) {
       Check(av_frame_make_writable(frame), "writable");
-      const Bitmap24 picture = FixtureFrame(n, o.width, o.height);
+      const Bitmap24 picture = o.textured ? TexturedFrame(n, o.width, o.height) : FixtureFrame(n, o.width, o.height);
       const uint8_t* src[1] = {picture.data()};
       const int src_stride[1] = {int(picture.stride())};
       sws_scale(sws, src, src_stride, 0, o.height, frame->data, frame->linesize);

@@ -11,7 +11,7 @@
 //                      FFV1, MPEG-2 ... in AVI, Matroska, MPEG program stream ...).
 //   TempDir            a private folder removed with everything in it.
 //
-// The helper uses gtest only for nothing; it can be compiled into a benchmark as well.
+// The helper does not use gtest, so a benchmark can compile it in as well.
 #include <cstdint>
 #include <string>
 
@@ -24,6 +24,9 @@ namespace qv::test {
 Color FixtureColor(int n);
 // The picture of frame n.
 Bitmap24 FixtureFrame(int n, int width, int height);
+
+// FixtureFrame with a fine pseudo-random texture over it, as camera pictures have.
+Bitmap24 TexturedFrame(int n, int width, int height);
 
 // The fixture frame (0 <= result < frame_count) whose colour is nearest to the picture's colour
 // below and right of the marker block; `distance` receives the largest channel difference.
@@ -59,6 +62,7 @@ struct EncodedVideoOptions {
   int max_b_frames = 0;
   int gop = 12;
   int64_t first_pts = 0;  // timestamp of frame 0, in frame units
+  bool textured = false;  // fine detail over the fixture picture (for realistic decoding cost)
 };
 // Writes the video. Returns false with the reason in `why` when this FFmpeg lacks the encoder;
 // raises qv::Error for any other failure.

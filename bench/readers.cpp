@@ -1,0 +1,255 @@
+// Frame reading speed at 1920x1080: the program's reader (in order and at scattered frames)
+// against a plain libavformat/libavcodec/libswscale loop over the same file in the same run,
+// plus a plain copy of one frame as the floor.
+//
+// Files are made once per run in a private temp folder: an MJPEG AVI and an uncompressed
+// 24-bit AVI. The plain loop decodes with the same thread settings and converts to the same
+// 24-bit BGR picture, so the ratio shows the reader's own overhead.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/bitmap24.h"
+#include "base/error.h"
+#include "media/video_source.h"
+
+// The test fixtures write the files; compiled in here since benchmarks link no test code.
+#include "../tests/media/avi_fixture.cpp"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kMjpegFrames = 100;
+constexpr int kRawFrames = 24;
+constexpr int kScattered = 50;
+
+struct Files {
+  qv::test::TempDir dir;
+  std::string mjpeg = dir.File("hd_mjpeg.avi");
+  std::string raw = dir.File("hd_raw.avi");
+  Files() {
+    av_log_set_level(AV_LOG_ERROR);
+    qv::test::EncodedVideoOptions o;
+    o.container = "avi";
+    o.encoder = "mjpeg";
+    o.width = kWidth;
+    o.height = kHeight;
+    o.frames = kMjpegFrames;
+    o.textured = true;
+    std::string why;
+    if (!qv::test::WriteEncodedVideo(mjpeg, o, &why)) qv::Raise(why);
+    qv::test::RawAviOptions r;
+    r.width = kWidth;
+    r.height = kHeight;
+    r.frames = kRawFrames;
+    qv::test::WriteRawAvi(raw, r);
+  }
+};
+
+Files& TheFiles() {
+  static Files files;
+  return files;
+}
+
+const std::string& PathFor(int which) { return which == 0 ? TheFiles().mjpeg : TheFiles().raw; }
+int FramesFor(int which) { return which == 0 ? kMjpegFrames : kRawFrames; }
+const char* NameFor(int which) { return which == 0 ? "mjpeg" : "uncompressed"; }
+
+// 50 frames spread over the file in a fixed jumbled order (backwards and forwards).
+std::vector<int> ScatteredFrames(int frames) {
+  std::vector<int> list;
+  uint32_t state = 12345;
+  for (int i = 0; i < kScattered; ++i) {
+    state = state * 1103515245u + 12345u;
+    list.push_back(int((state >> 8) % uint32_t(frames)));
+  }
+  return list;
+}
+
+// The plain loop: demux, decode, convert, nothing else.
+class PlainDecoder {
+ public:
+  explicit PlainDecoder(const std::string& path) {
+    if (avformat_open_input(&fmt_, path.c_str(), nullptr, nullptr) < 0) qv::Raise("open");
+    avformat_find_stream_info(fmt_, nullptr);
+    stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodecParameters* par = fmt_->streams[stream_]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    dec_ = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(dec_, par);
+    dec_->thread_count = int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    dec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    avcodec_open2(dec_, codec, nullptr);
+    pkt_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    out_.setSize(par->width, par->height);
+  }
+  ~PlainDecoder() {
+    sws_freeContext(sws_);
+    av_frame_free(&frame_);
+    av_packet_free(&pkt_);
+    avcodec_free_context(&dec_);
+    avformat_close_input(&fmt_);
+  }
+  void Rewind() {
+    av_seek_frame(fmt_, stream_, 0, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(dec_);
+  }
+  // Seeks to the frame (every frame of these files is a keyframe) and decodes it.
+  void SeekTo(int frame) {
+    av_seek_frame(fmt_, stream_, frame, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(dec_);
+  }
+  // Decodes the next frame; false at the end.
+  bool Next(bool convert) {
+    for (;;) {
+      if (avcodec_receive_frame(dec_, frame_) == 0) {
+        if (convert) Convert();
+        av_frame_unref(frame_);
+        return true;
+      }
+      if (av_read_frame(fmt_, pkt_) < 0) {
+        avcodec_send_packet(dec_, nullptr);
+        if (avcodec_receive_frame(dec_, frame_) == 0) {
+          if (convert) Convert();
+          av_frame_unref(frame_);
+          return true;
+        }
+        return false;
+      }
+      if (pkt_->stream_index == stream_) avcodec_send_packet(dec_, pkt_);
+      av_packet_unref(pkt_);
+    }
+  }
+  const qv::Bitmap24& out() const { return out_; }
+
+ private:
+  void Convert() {
+    // The same conversion as the reader's: full-range JPEG colours taken as full range.
+    AVPixelFormat f = AVPixelFormat(frame_->format);
+    bool full = frame_->color_range == AVCOL_RANGE_JPEG;
+    if (f == AV_PIX_FMT_YUVJ420P) f = AV_PIX_FMT_YUV420P, full = true;
+    if (f == AV_PIX_FMT_YUVJ422P) f = AV_PIX_FMT_YUV422P, full = true;
+    SwsContext* next = sws_getCachedContext(sws_, frame_->width, frame_->height, f, frame_->width,
+                                            frame_->height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (next != sws_ && f != AV_PIX_FMT_BGR24)
+      sws_setColorspaceDetails(next, sws_getCoefficients(SWS_CS_DEFAULT), full ? 1 : 0,
+                               sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    sws_ = next;
+    uint8_t* dst[4] = {out_.data(), nullptr, nullptr, nullptr};
+    int stride[4] = {int(out_.stride()), 0, 0, 0};
+    sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, stride);
+  }
+  AVFormatContext* fmt_ = nullptr;
+  AVCodecContext* dec_ = nullptr;
+  AVPacket* pkt_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  SwsContext* sws_ = nullptr;
+  int stream_ = -1;
+  qv::Bitmap24 out_;
+};
+
+void SetRates(benchmark::State& state, int64_t frames) {
+  state.SetItemsProcessed(frames);
+  state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+  state.counters["s_per_frame"] =
+      benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ReaderInOrder(benchmark::State& state) {
+  const int which = int(state.range(0));
+  state.SetLabel(NameFor(which));
+  qv::VideoSource v;
+  v.Open(PathFor(which));
+  qv::Bitmap24 frame;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (int n = 0; n < FramesFor(which); ++n) {
+      if (!v.ReadFrame(n, frame)) state.SkipWithError("frame missing");
+      ++frames;
+    }
+    benchmark::DoNotOptimize(frame.data());
+  }
+  SetRates(state, frames);
+}
+
+void BM_PlainLoopInOrder(benchmark::State& state) {
+  const int which = int(state.range(0));
+  const bool convert = state.range(1) != 0;
+  state.SetLabel(std::string(NameFor(which)) + (convert ? " decode+convert" : " decode only"));
+  PlainDecoder d(PathFor(which));
+  int64_t frames = 0;
+  for (auto _ : state) {
+    d.Rewind();
+    while (d.Next(convert)) ++frames;
+    benchmark::DoNotOptimize(d.out().data());
+  }
+  SetRates(state, frames);
+}
+
+void BM_ReaderScattered(benchmark::State& state) {
+  const int which = int(state.range(0));
+  state.SetLabel(NameFor(which));
+  qv::VideoSource v;
+  v.Open(PathFor(which));
+  const std::vector<int> list = ScatteredFrames(FramesFor(which));
+  qv::Bitmap24 frame;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (int n : list) {
+      if (!v.ReadFrame(n, frame)) state.SkipWithError("frame missing");
+      ++frames;
+    }
+    benchmark::DoNotOptimize(frame.data());
+  }
+  SetRates(state, frames);
+}
+
+void BM_PlainLoopScattered(benchmark::State& state) {
+  const int which = int(state.range(0));
+  state.SetLabel(std::string(NameFor(which)) + " seek+decode+convert");
+  PlainDecoder d(PathFor(which));
+  const std::vector<int> list = ScatteredFrames(FramesFor(which));
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (int n : list) {
+      d.SeekTo(n);
+      d.Next(true);
+      ++frames;
+    }
+    benchmark::DoNotOptimize(d.out().data());
+  }
+  SetRates(state, frames);
+}
+
+void BM_CopyFrame(benchmark::State& state) {
+  state.SetLabel("plain copy of one 1920x1080 BGR frame");
+  qv::Bitmap24 a(kWidth, kHeight), b(kWidth, kHeight);
+  a.fill(qv::MakeColor(1, 2, 3));
+  int64_t frames = 0;
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.byteSize());
+    benchmark::DoNotOptimize(b.data());
+    ++frames;
+  }
+  SetRates(state, frames);
+}
+
+BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderInOrder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopInOrder)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderScattered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopScattered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
