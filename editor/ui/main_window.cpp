@@ -17,8 +17,12 @@
 #include "base/numbers.h"
 #include "editor/ui/application.h"
 #include "editor/ui/language.h"
+#include "media/avi_reader.h"
 
 namespace qv {
+
+Unit1State::Unit1State() = default;
+Unit1State::~Unit1State() = default;
 
 QImage TriangleCursorImage() {
   constexpr int kLeg = 16;
@@ -197,6 +201,7 @@ void TForm1::FormCreate() {
   Image1->setCursor(cursor);
   ScrollBox1->setCursor(cursor);
   ScrollBox1->viewport()->setCursor(cursor);
+  S.AviReader = std::make_unique<TAVIOlv>();
   S.FrameBitmap = Bitmap24();
   S.AlphaImage = Bitmap24();
   S.VideoImportMethod = 0;
@@ -253,9 +258,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormDestroy() {
-  // The video readers are released here once they exist; the bitmaps go with the state.
+  if (S.AviReader && !S.AviReader->FileName.empty()) S.AviReader->Close();
+  S.AviReader.reset();
   S.FrameBitmap = Bitmap24();
   S.AlphaImage = Bitmap24();
+  MediaClose(S.MediaReader);
 }
 
 void TForm1::TrackBar1Change() {

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "base/bitmap24.h"
+#include "media/avidshow.h"
 #include "model/timeline.h"
 #include "widgets/vcl.h"
 
 namespace qv {
 
 struct Application;
+class TAVIOlv;
 
 // One entry of the undo list: the record as it was before the first store of a run of edits.
 // Entry 0 is the start entry (frame 0, layer 0, an empty record).
@@ -32,7 +34,11 @@ struct UndoEntry {
 
 // The main window's editing state.
 struct Unit1State {
+  Unit1State();
+  ~Unit1State();
   TimelineModel Model;  // Timeline, FrameCount, LayerCount
+  std::unique_ptr<TAVIOlv> AviReader;  // the AVIFile frame reader, no file open at start
+  AviDShowState MediaReader;           // the time-based reader of import methods 1 and 2
   Bitmap24 FrameBitmap;  // receives frames from the video readers
   Bitmap24 AlphaImage;   // receives alpha pictures
   std::vector<UndoEntry> UndoList;

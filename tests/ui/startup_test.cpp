@@ -5,6 +5,7 @@
 #include <QFileDialog>
 
 #include "editor/ui/application.h"
+#include "media/avi_reader.h"
 #include "model/project_file.h"
 #include "tests/ui/ui_support.h"
 
@@ -60,6 +61,10 @@ TEST(StartupTest, WindowsInCreationOrderWithTheirNamesAndCaptions) {
   const Unit1State& s = app.Form1->S;
   EXPECT_EQ(s.Model.LayerCount, 10);
   EXPECT_EQ(s.Model.FrameCount, 0);
+  ASSERT_NE(s.AviReader, nullptr);
+  EXPECT_EQ(s.AviReader->FileName, "");
+  EXPECT_FALSE(s.MediaReader.MediaOpened);
+  EXPECT_EQ(s.VideoImportMethod, 0);
   ASSERT_EQ(s.UndoList.size(), 1u);
   EXPECT_EQ(s.UndoList[0].SavedRecord, tframe{});
   EXPECT_FALSE(s.ProjectChanged);
