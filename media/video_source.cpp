@@ -37,8 +37,9 @@ constexpr long double kFrameCountSlack = 0.05L;
 // past its target while the thread pipeline fills.
 constexpr unsigned kMaxDecoderThreads = 4;
 
-// Frames without a timestamp held back until one with a timestamp tells their place.
-constexpr size_t kMaxUntimedFrames = 600;
+// Frames without a timestamp held back until one with a timestamp tells their place (MPEG
+// streams stamp at least every keyframe). More than this and the stream is counted from its start.
+constexpr size_t kMaxUntimedFrames = 64;
 
 std::string AvErrorText(int err) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -75,7 +76,7 @@ std::optional<int64_t> TaggedFrameCount(const AVStream* st) {
   return int64_t(n);
 }
 
-enum class StepResult { kDelivered, kOvershoot, kNoFrame };
+enum class StepResult { kDelivered, kOvershoot, kNoFrame, kEnd };
 
 }  // namespace
 
@@ -123,7 +124,6 @@ struct VideoSource::Impl {
   bool anchor_pending = true;
   int64_t anchor_dts = 0;
   int64_t packets_sent = 0;
-  int64_t frames_out = 0;
   bool have_last_idx = false;
   int64_t last_idx = 0;
   bool timestamps_unusable = false;
@@ -168,7 +168,7 @@ struct VideoSource::Impl {
     eof_sent = false;
     gate = !intra_only;
     anchor_pending = true;
-    packets_sent = frames_out = 0;
+    packets_sent = 0;
     have_last_idx = false;
   }
 
@@ -257,7 +257,6 @@ struct VideoSource::Impl {
       }
       int r = avcodec_receive_frame(dec, out);
       if (r == 0) {
-        ++frames_out;
         int64_t i = 0;
         AVFrame* f = av_frame_alloc();
         if (!f) Raise("Out of memory");
@@ -292,7 +291,9 @@ struct VideoSource::Impl {
         eof_sent = true;
         continue;
       }
-      if (pkt->stream_index != stream_index) {
+      if (pkt->stream_index != stream_index || pkt->size <= 0) {
+        // (An empty AVI chunk is a dropped frame: the picture before it stays. Handing it to the
+        // decoder would read as the end of the stream.)
         av_packet_unref(pkt);
         continue;
       }
@@ -394,8 +395,9 @@ struct VideoSource::Impl {
       } else if (!DecodeNext(scratch, idx, unknown)) {
         if (unknown) return StepResult::kNoFrame;
         positioned = false;  // the decoder is drained; the next request repositions
-        // The last picture stays on screen to the end of the stream.
-        return (have_cur && cur_idx < k) ? StepResult::kDelivered : StepResult::kNoFrame;
+        // Decoded from before k to the end without meeting it: there is no such frame (the last
+        // picture is not handed out in its place).
+        return have_cur ? StepResult::kEnd : StepResult::kNoFrame;
       }
       if (idx <= k) {
         av_frame_unref(cur);
@@ -670,16 +672,18 @@ bool VideoSource::ReadFrame(int64_t index, Bitmap24& out) {
   if (s.ContinueWithoutSeek(index)) {
     const StepResult step = s.DecodeUntil(index, unknown);
     if (step == StepResult::kDelivered) return s.Convert(s.cur, out);
+    if (step == StepResult::kEnd) return false;
   }
   // Repositioning: at the keyframe before the frame, then further back when the frame lies
   // before the first picture that comes out there (leading frames of an open group of pictures).
-  const int64_t second = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(s.fps)));
+  const int64_t second = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::min(s.fps, 1.0e6))));
   const int64_t backoff[] = {0, second, 4 * second, 16 * second};
   for (int64_t back : backoff) {
     const int64_t target = s.timestamps_unusable ? 0 : index - back;
     if (!s.Reposition(target)) return false;
     const StepResult step = s.DecodeUntil(index, unknown);
     if (step == StepResult::kDelivered) return s.Convert(s.cur, out);
+    if (step == StepResult::kEnd) return false;
     if (unknown) s.timestamps_unusable = true;
     if (s.at_start && !unknown) return false;  // from the very start there is no such frame
   }
