@@ -19,12 +19,26 @@ inline unsigned Div255Round(unsigned x) {
   return (v + (v >> 8)) >> 8;
 }
 
+// x / d, truncating, by one multiplication with the rounded-up reciprocal m = 2^32 div d + 1:
+// exact whenever x d < 2^32, because the excess x (m d - 2^32) / 2^32 then stays below 1 / d and
+// cannot carry the quotient past the next whole number. Larger products divide.
+struct Divider {
+  explicit Divider(uint32_t d) : d_(d), m_((uint64_t(1) << 32) / d + 1), limit_((uint64_t(1) << 32) / d) {}
+  uint32_t operator()(uint32_t x) const {
+    return x < limit_ ? uint32_t((x * m_) >> 32) : x / d_;
+  }
+
+ private:
+  uint32_t d_;
+  uint64_t m_, limit_;
+};
+
 // Nearest integer, ties to even, of a value in 0..255 (adding 1.5 x 2^52 leaves no fraction
-// bits, so the addition itself rounds in the default to-nearest-even mode).
+// bits, so the addition itself rounds in the default to-nearest-even mode). The weighted means
+// it rounds are at least 0 and at most a few ulps above 255, so the result is a byte.
 inline uint8_t RoundToByte(double v) {
   constexpr double kShift = 6755399441055744.0;
-  const double r = (v + kShift) - kShift;
-  return r <= 0 ? 0 : r >= 255 ? 255 : uint8_t(r);
+  return uint8_t(int((v + kShift) - kShift));
 }
 
 // The weight of "Add+alpha" without alpha for each channel sum and count of non-zero channels,
@@ -56,27 +70,38 @@ void MixRun(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t n) {
 }
 void ReplaceRun(const uint8_t* f, uint8_t* t, size_t n) { std::memcpy(t, f, n); }
 
+// The with-alpha runs in 16-bit lanes: (255 - a) s + f a <= 65025 and the rounding quotient's
+// intermediates stay below 65536.
+inline uint16_t Div255Round16(uint16_t x) {
+  const uint16_t v = uint16_t(x + 128);
+  return uint16_t((v + (v >> 8)) >> 8);
+}
 void AddAlphaRun(const uint8_t* s, const uint8_t* f, const uint8_t* a, uint8_t* t, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    const unsigned v = s[i] + Div255Round(unsigned(f[i]) * a[i]);
+    const uint16_t v = uint16_t(s[i] + Div255Round16(uint16_t(f[i] * a[i])));
     t[i] = uint8_t(v > 255 ? 255 : v);
   }
 }
 void SubtractAlphaRun(const uint8_t* s, const uint8_t* f, const uint8_t* a, uint8_t* t,
                       size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    const unsigned d = Div255Round(unsigned(f[i]) * a[i]);
+    const uint16_t d = Div255Round16(uint16_t(f[i] * a[i]));
     t[i] = uint8_t(s[i] > d ? s[i] - d : 0);
   }
 }
+inline uint8_t Blend(uint8_t s, uint8_t f, uint8_t a) {
+  return uint8_t(Div255Round16(uint16_t(uint16_t(255 - a) * s + uint16_t(f * a))));
+}
 // "Replace" with alpha; "Add+alpha" with alpha gives the same bytes for every input.
 void BlendAlphaRun(const uint8_t* s, const uint8_t* f, const uint8_t* a, uint8_t* t, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    t[i] = uint8_t(Div255Round((255u - a[i]) * s[i] + unsigned(f[i]) * a[i]));
+  for (size_t i = 0; i < n; ++i) t[i] = Blend(s[i], f[i], a[i]);
 }
 void MixAlphaRun(const uint8_t* s, const uint8_t* f, const uint8_t* a, uint8_t* t, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    t[i] = AverageBytes(s[i], uint8_t(Div255Round((255u - a[i]) * s[i] + unsigned(f[i]) * a[i])));
+  for (size_t i = 0; i < n; ++i) {
+    const uint16_t b = Blend(s[i], f[i], a[i]);
+    const uint16_t sum = uint16_t(s[i] + b), half = uint16_t(sum >> 1);
+    t[i] = uint8_t(half + (sum & half & 1));
+  }
 }
 
 // "Mix" and "Replace" without alpha with the transparent colour: per pixel.
@@ -94,17 +119,27 @@ void TransparentRun(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixel
   }
 }
 
-void AddWeightedRun(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels) {
+// "Add+alpha" without alpha, in doubles exactly as the formula reads: the weight of each pixel
+// first (spread over its three bytes in `weights`), then one loop over the bytes that the
+// compiler can run in vector lanes (the same IEEE operations, so the same bytes).
+void AddWeightedRun(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels,
+                    double* weights) {
   const AddAlphaWeights& w = Weights();
-  for (size_t p = 0; p < pixels; ++p, s += 3, f += 3, t += 3) {
-    const int n = (f[0] != 0) + (f[1] != 0) + (f[2] != 0);
-    const double k = w.k[n == 0 ? 0 : n - 1][f[0] + f[1] + f[2]];
-    for (int c = 0; c < 3; ++c) t[c] = RoundToByte((1 - k) * s[c] + k * f[c]);
+  for (size_t p = 0; p < pixels; ++p) {
+    const uint8_t* q = f + 3 * p;
+    const int n = (q[0] != 0) + (q[1] != 0) + (q[2] != 0);
+    const double k = w.k[n == 0 ? 0 : n - 1][unsigned(q[0]) + q[1] + q[2]];
+    weights[3 * p] = weights[3 * p + 1] = weights[3 * p + 2] = k;
+  }
+  const size_t n = pixels * 3;
+  for (size_t i = 0; i < n; ++i) {
+    const double k = weights[i];
+    t[i] = RoundToByte((1 - k) * s[i] + k * f[i]);
   }
 }
 
 void MixPixels(const MixSettings& m, const uint8_t key[3], const uint8_t* s, const uint8_t* f,
-               const uint8_t* a, uint8_t* t, size_t pixels) {
+               const uint8_t* a, uint8_t* t, size_t pixels, double* weights) {
   const size_t n = pixels * 3;
   if (m.UseAlpha) {
     switch (m.PassMixMode) {
@@ -125,7 +160,7 @@ void MixPixels(const MixSettings& m, const uint8_t key[3], const uint8_t* s, con
       case kMixReplace:
         if (m.UseTransparentColor) return TransparentRun(s, f, t, pixels, key, false);
         return ReplaceRun(f, t, n);
-      case kMixAddAlpha: return AddWeightedRun(s, f, t, pixels);
+      case kMixAddAlpha: return AddWeightedRun(s, f, t, pixels, weights);
       default: break;
     }
   }
@@ -144,34 +179,33 @@ BoxPicture Downsample(int64_t srcX0, int64_t srcY0, int64_t srcW, int64_t srcH, 
   if (rw <= 0 || rh <= 0) return out;
   out.pixels.setSize(int(rw), int(rh));
   const int64_t f = factor;
-  const unsigned area = unsigned(f * f);
-  std::vector<uint32_t> sums(size_t(rw) * 3);
+  const Divider divide(uint32_t(f * f));  // sums stay below 2^32 / (f f) up to f = 64
+  // Buffer columns bx0..bx1-1 of the reduced box's blocks, and the part the source holds.
+  const int64_t bx0 = r.min.x * f, bx1 = (r.max.x + 1) * f;
+  const int64_t cx0 = std::max(bx0, srcX0), cx1 = std::min(bx1, srcX0 + srcW);
+  const size_t columns = size_t(bx1 - bx0) * size_t(channels);
+  std::vector<uint32_t> colSum(columns);  // per buffer column (and channel): sum over the rows
   for (int64_t ry = 0; ry < rh; ++ry) {
-    std::fill(sums.begin(), sums.end(), 0u);
+    std::fill(colSum.begin(), colSum.end(), 0u);
     const int64_t by0 = (r.min.y + ry) * f;
-    for (int64_t by = by0; by < by0 + f; ++by) {
-      if (by < srcY0 || by >= srcY0 + srcH) continue;  // black
-      const uint8_t* src = rowAt(by - srcY0);
-      for (int64_t rx = 0; rx < rw; ++rx) {
-        const int64_t bx0 = (r.min.x + rx) * f;
-        const int64_t from = std::max(bx0, srcX0), to = std::min(bx0 + f, srcX0 + srcW);
-        uint32_t* sum = &sums[size_t(rx) * 3];
-        for (int64_t bx = from; bx < to; ++bx) {
-          const uint8_t* p = src + (bx - srcX0) * channels;
-          if (channels == 3) {
-            sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
-          } else {
-            sum[0] += p[0];
-          }
-        }
-      }
+    for (int64_t by = std::max(by0, srcY0); by < std::min(by0 + f, srcY0 + srcH); ++by) {
+      if (cx0 >= cx1) break;
+      const uint8_t* src = rowAt(by - srcY0) + (cx0 - srcX0) * channels;
+      uint32_t* sum = colSum.data() + (cx0 - bx0) * channels;
+      const size_t n = size_t(cx1 - cx0) * size_t(channels);
+      for (size_t i = 0; i < n; ++i) sum[i] += src[i];
     }
     uint8_t* dst = out.pixels.row(int(ry));
-    for (int64_t i = 0; i < rw; ++i) {
+    const uint32_t* sum = colSum.data();
+    for (int64_t i = 0; i < rw; ++i, dst += 3) {
       if (channels == 3) {
-        for (int c = 0; c < 3; ++c) dst[i * 3 + c] = uint8_t(sums[size_t(i) * 3 + c] / area);
+        uint32_t b = 0, g = 0, rd = 0;
+        for (int64_t k = 0; k < f; ++k, sum += 3) b += sum[0], g += sum[1], rd += sum[2];
+        dst[0] = uint8_t(divide(b)), dst[1] = uint8_t(divide(g)), dst[2] = uint8_t(divide(rd));
       } else {
-        dst[i * 3] = dst[i * 3 + 1] = dst[i * 3 + 2] = uint8_t(sums[size_t(i) * 3] / area);
+        uint32_t v = 0;
+        for (int64_t k = 0; k < f; ++k) v += *sum++;
+        dst[0] = dst[1] = dst[2] = uint8_t(divide(v));
       }
     }
   }
@@ -179,6 +213,7 @@ BoxPicture Downsample(int64_t srcX0, int64_t srcY0, int64_t srcW, int64_t srcH, 
 }
 
 }  // namespace
+
 
 void ReadMaskRun(std::string_view run, uint16_t& X1, uint16_t& X2, int32_t& Y) {
   DecodeMaskRun(run, X1, X2, Y);
@@ -229,6 +264,8 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
       std::memset(&mask[size_t(run.Y - y0) * bw + size_t(from - x0)], 1, size_t(to - from + 1));
     });
   }
+  std::vector<double> weights;  // "Add+alpha" without alpha: one row's weights
+  if (any && !settings.UseAlpha && settings.PassMixMode == kMixAddAlpha) weights.resize(bw * 3);
   std::vector<uint8_t> flatRow;
   if (any && !Effect.picture) {
     flatRow.resize(bw * 3);
@@ -252,7 +289,7 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
     const uint8_t* f = Effect.picture ? Effect.picture->at(x0, y) : flatRow.data();
     const uint8_t* a = settings.UseAlpha ? Alpha->at(x0, y) : nullptr;
     if (mask.empty()) {
-      MixPixels(settings, key, s, f, a, t, bw);
+      MixPixels(settings, key, s, f, a, t, bw, weights.data());
       continue;
     }
     const uint8_t* m = &mask[size_t(y - y0) * bw];
@@ -265,7 +302,7 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
       size_t j = i;
       while (j < bw && !m[j]) ++j;
       const size_t o = i * 3;
-      MixPixels(settings, key, s + o, f + o, a ? a + o : nullptr, t + o, j - i);
+      MixPixels(settings, key, s + o, f + o, a ? a + o : nullptr, t + o, j - i, weights.data());
       i = j;
     }
   }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv {
 namespace {
@@ -22,12 +25,32 @@ int64_t SatMul(int64_t a, int64_t b) {
 
 // Nearest integer, ties to even, saturated into 64 bits (a point beyond that range is as good
 // as infinitely far for everything that uses it).
-int64_t RoundSat(double v) {
+int64_t RoundSatWide(double v) {
   if (std::isnan(v)) return 0;
   const double r = std::nearbyint(v);
   if (r >= 9223372036854775808.0) return kMax64;
   if (r < -9223372036854775808.0) return kMin64;
   return int64_t(r);
+}
+inline int64_t RoundSat(double v) {
+  // Below 2^51 in size, adding 1.5 x 2^52 leaves no fraction bits, so the addition rounds to the
+  // nearest integer, ties to even (the default mode), and the subtraction is exact.
+  constexpr double kShift = 6755399441055744.0;
+  if (v > -2251799813685248.0 && v < 2251799813685248.0) return int64_t((v + kShift) - kShift);
+  return RoundSatWide(v);
+}
+
+int64_t SatAdd(int64_t a, int64_t b) {
+  int64_t r;
+  if (!__builtin_add_overflow(a, b, &r)) return r;
+  return b > 0 ? kMax64 : kMin64;
+}
+
+// The difference b - a as a double (the exact difference, rounded once).
+inline double Difference(int64_t a, int64_t b) {
+  int64_t d;
+  if (!__builtin_sub_overflow(b, a, &d)) return double(d);
+  return double(Wide(b) - a);
 }
 
 
@@ -80,25 +103,150 @@ bool EdgeSpanInRow(QuadPoint a, QuadPoint b, int64_t y, int64_t& x0, int64_t& x1
 }
 
 // The per-pixel lines in doubles, for quads whose every product is exact there: Q and the line's
-// second point Q + (ex, ey) within 2^26, so Q.y B.x - Q.x B.y is below 2^53.
-struct FastPoint {
-  int64_t x, y;
-};
-inline FastPoint FastIntersect(double qx, double qy, double ex, double ey, const EdgeLine& edge,
-                               double c1x) {
-  if (edge.vertical) {
-    if (ex == 0) return {0, 0};
-    const double bx = qx + ex, by = qy + ey;
-    const double m = ey / ex, b = (qy * bx - qx * by) / ex;
-    return {int64_t(c1x), RoundSat(c1x * m + b)};
-  }
-  if (ex == 0) return {int64_t(qx), RoundSat(qx * edge.line.m + edge.line.b)};
-  const double bx = qx + ex, by = qy + ey;
-  const double m = ey / ex, b = (qy * bx - qx * by) / ex;
-  if (m == edge.line.m) return {0, 0};
-  const double X = (edge.line.b - b) / (m - edge.line.m);
-  return {RoundSat(X), RoundSat(X * m + b)};
+// second point Q + (ex, ey) within 2^26, so Q.y B.x - Q.x B.y is below 2^53 and every step is the
+// same operation on the same values as in the 64-bit form.
+// Square roots of a batch, two at a time where the processor has vector lanes (the square root
+// is correctly rounded either way; the library call would also set errno, which keeps the
+// compiler from using the lanes itself).
+template <int N>
+inline void SquareRoots(const double (&in)[N], double (&out)[N]) {
+#if defined(__SSE2__)
+  static_assert(N % 2 == 0);
+  for (int i = 0; i < N; i += 2) _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_loadu_pd(in + i)));
+#else
+  for (int i = 0; i < N; ++i) out[i] = std::sqrt(in[i]);
+#endif
 }
+
+inline double Distance(QuadPoint a, QuadPoint b) {
+  const double dx = Difference(a.x, b.x), dy = Difference(a.y, b.y);
+  const double d = std::sqrt(dx * dx + dy * dy);
+  return d < 0.000001 ? 0.000001 : d;
+}
+
+// One side of the per-pixel mapping on the fast path: the meeting point of the line through Q
+// and Q + (ex, ey) with an edge line, its distance from C1 as a fraction of the edge's length,
+// and the picture coordinate that fraction gives. When the direction is the same for every
+// pixel (a parallel pair), the result depends on Q only through the intercept's numerator
+// Q.y B.x - Q.x B.y, so it is kept for the next pixel with the same numerator (every pixel of
+// a row when the direction is horizontal).
+struct Side {
+  const EdgeLine* edge;
+  QuadPoint c1;
+  double c1x, c1y, length, span;
+  int64_t start;  // the source corner's coordinate
+  bool fixedDirection;
+  double ex, ey, m;  // the fixed direction and its slope
+  bool cached = false;
+  double cachedNumerator = 0;
+  int64_t cachedCoordinate = 0;
+
+  int64_t Coordinate(double qx, double qy, double dirX, double dirY) {
+    const EdgeLine& e = *edge;
+    QuadPoint u;
+    if (dirX == 0) {
+      if (e.vertical) u = {0, 0};
+      else u = {int64_t(qx), RoundSat(qx * e.line.m + e.line.b)};
+      return Map(u);
+    }
+    const double bx = qx + dirX, by = qy + dirY;
+    const double numerator = qy * bx - qx * by;
+    if (fixedDirection && cached && numerator == cachedNumerator) return cachedCoordinate;
+    const double slope = fixedDirection ? m : dirY / dirX;
+    const double b = numerator / dirX;
+    if (e.vertical) {
+      u = {int64_t(c1x), RoundSat(c1x * slope + b)};
+    } else if (slope == e.line.m) {
+      u = {0, 0};
+    } else {
+      const double X = (e.line.b - b) / (slope - e.line.m);
+      u = {RoundSat(X), RoundSat(X * slope + b)};
+    }
+    const int64_t coordinate = Map(u);
+    if (fixedDirection) cached = true, cachedNumerator = numerator, cachedCoordinate = coordinate;
+    return coordinate;
+  }
+  int64_t Map(QuadPoint u) const {
+    return SatAdd(start, RoundSat(Distance(c1, u) / length * span));
+  }
+
+  // The coordinates of the n <= kBatch pixels (x0 + i, qy), direction (vx - qx, vy - qy) or the
+  // fixed one. The steps run over the whole batch one after another, so the divisions and
+  // square roots of neighbouring pixels overlap instead of waiting on each other; each value is
+  // formed by the same operations as in Coordinate, and the rare pixels that take another
+  // branch there (a vertical line through Q, parallel lines, a meeting point beyond 2^51) are
+  // done by Coordinate itself.
+  static constexpr int kBatch = 16;
+  void Coordinates(double qy, int64_t x0, int n, double vx, double vy, int64_t* out) {
+    if (fixedDirection && ey == 0 && ex != 0) {
+      // A horizontal direction: the numerator Q.y (Q.x + ex) - Q.x Q.y is Q.y ex exactly for
+      // every pixel of the row (products below 2^53), so the whole row has one coordinate.
+      const int64_t c = Coordinate(double(x0), qy, ex, ey);
+      for (int i = 0; i < n; ++i) out[i] = c;
+      return;
+    }
+    if (fixedDirection && ex == 0) {
+      for (int i = 0; i < n; ++i) out[i] = Coordinate(double(x0 + i), qy, ex, ey);
+      return;
+    }
+    const EdgeLine& e = *edge;
+    constexpr double kShift = 6755399441055744.0, kLimit = 2251799813685248.0;
+    // Straight stages over a whole batch (lanes past n are computed and ignored), so the
+    // compiler can run each stage in vector lanes.
+    double dirX[kBatch], dirY[kBatch], slope[kBatch], b[kBatch], ux[kBatch], uy[kBatch];
+    double f[kBatch];
+    bool special[kBatch];
+    static constexpr double kOffset[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const double qx0 = double(x0);
+    for (int i = 0; i < kBatch; ++i) {
+      const double qx = qx0 + kOffset[i];
+      dirX[i] = fixedDirection ? ex : vx - qx;
+      dirY[i] = fixedDirection ? ey : vy - qy;
+    }
+    for (int i = 0; i < kBatch; ++i) {
+      const double qx = qx0 + kOffset[i];
+      const double safeX = dirX[i] == 0 ? 1 : dirX[i];
+      const double numerator = qy * (qx + dirX[i]) - qx * (qy + dirY[i]);
+      b[i] = numerator / safeX;
+      slope[i] = fixedDirection ? m : dirY[i] / safeX;
+    }
+    if (e.vertical) {
+      for (int i = 0; i < kBatch; ++i) ux[i] = c1x, uy[i] = c1x * slope[i] + b[i];
+      for (int i = 0; i < kBatch; ++i) special[i] = dirX[i] == 0;
+    } else {
+      const double em = e.line.m, eb = e.line.b;
+      double denominator[kBatch];
+      for (int i = 0; i < kBatch; ++i) {
+        const double dm = slope[i] - em;
+        denominator[i] = dm == 0 ? 1 : dm;
+      }
+      for (int i = 0; i < kBatch; ++i) {
+        const double X = (eb - b[i]) / denominator[i];
+        ux[i] = X, uy[i] = X * slope[i] + b[i];
+      }
+      for (int i = 0; i < kBatch; ++i) special[i] = (dirX[i] == 0) | (slope[i] == em);
+    }
+    double square[kBatch], d[kBatch];
+    for (int i = 0; i < kBatch; ++i) {
+      const double dx = ((ux[i] + kShift) - kShift) - c1x;
+      const double dy = ((uy[i] + kShift) - kShift) - c1y;
+      square[i] = dx * dx + dy * dy;
+    }
+    SquareRoots(square, d);
+    for (int i = 0; i < kBatch; ++i) f[i] = (d[i] < 0.000001 ? 0.000001 : d[i]) / length * span;
+    for (int i = 0; i < kBatch; ++i)
+      special[i] = special[i] | !(ux[i] > -kLimit) | !(ux[i] < kLimit) | !(uy[i] > -kLimit) |
+                   !(uy[i] < kLimit);
+    for (int i = 0; i < n; ++i) {
+      if (special[i]) {
+        const double qx = double(x0 + i);
+        out[i] = fixedDirection ? Coordinate(qx, qy, ex, ey) : Coordinate(qx, qy, vx - qx, vy - qy);
+      } else {
+        out[i] = SatAdd(start, RoundSat(f[i]));
+      }
+    }
+  }
+};
 
 constexpr int64_t kFastLimit = int64_t(1) << 25;
 bool Small(int64_t v) { return v > -kFastLimit && v < kFastLimit; }
@@ -111,7 +259,7 @@ QuadPoint ScalePoint(QuadPoint p, int32_t factor) {
 }
 
 double SafePointDistance(QuadPoint a, QuadPoint b) {
-  const double dx = double(Wide(b.x) - a.x), dy = double(Wide(b.y) - a.y);
+  const double dx = Difference(a.x, b.x), dy = Difference(a.y, b.y);
   const double d = std::sqrt(dx * dx + dy * dy);
   return d < 0.000001 ? 0.000001 : d;
 }
@@ -254,8 +402,8 @@ QuadPoint QuadMapper::MapToSourcePixel(int64_t x, int64_t y) const {
   const QuadPoint v = IntersectWithEdgeLine(q, bv, edge14_, c1_.x);
   const double fu = SafePointDistance(c1_, u) / len12_;
   const double fv = SafePointDistance(c1_, v) / len14_;
-  return {Saturate(Wide(s1_.x) + RoundSat(fu * double(s2_.x - s1_.x))),
-          Saturate(Wide(s1_.y) + RoundSat(fv * double(s4_.y - s1_.y)))};
+  return {SatAdd(s1_.x, RoundSat(fu * double(s2_.x - s1_.x))),
+          SatAdd(s1_.y, RoundSat(fv * double(s4_.y - s1_.y)))};
 }
 
 QuadPoint QuadMapper::SourcePixel(int64_t x, int64_t y) const {
@@ -279,39 +427,47 @@ void QuadMapper::DrawRows(int64_t y0, int64_t y1, int64_t x0, int64_t x1, uint8_
   const double d12x = double(c2_.x - c1_.x), d12y = double(c2_.y - c1_.y);
   const double v1x = double(v1_.x), v1y = double(v1_.y);
   const double v2x = double(v2_.x), v2y = double(v2_.y);
-  const double su = double(s2_.x - s1_.x), sv = double(s4_.y - s1_.y);
+  // U: edge 1-2 met by the line through Q and V2 (or the parallel to C1C4); it gives the column.
+  const double c1y = double(c1_.y);
+  Side uSide{&edge12_, c1_, c1x, c1y, len12_, double(s2_.x - s1_.x), s1_.x, par14_, d14x, d14y,
+             d14x != 0 ? d14y / d14x : 0};
+  // V: edge 1-4 met by the line through Q and V1 (or the parallel to C1C2); it gives the row.
+  Side vSide{&edge14_, c1_, c1x, c1y, len14_, double(s4_.y - s1_.y), s1_.y, par12_, d12x, d12y,
+             d12x != 0 ? d12y / d12x : 0};
 
   for (int64_t y = ylo; y < yhi; ++y) {
     uint8_t* erow = effect + (y - y0) * stride;
     uint8_t* arow = alpha ? alpha + (y - y0) * stride : nullptr;
     const double qy = double(y);
     mask_.ForEachInsideRun(y, xlo, xhi, [&](int64_t from, int64_t to) {
-      for (int64_t x = from; x < to; ++x) {
-        QuadPoint s;
+      int64_t sx[Side::kBatch], sy[Side::kBatch];
+      for (int64_t x = from; x < to; x += Side::kBatch) {
+        const int n = int(std::min<int64_t>(Side::kBatch, to - x));
         if (fast_) {
-          const double qx = double(x);
-          const FastPoint u = par14_ ? FastIntersect(qx, qy, d14x, d14y, edge12_, c1x)
-                                     : FastIntersect(qx, qy, v2x - qx, v2y - qy, edge12_, c1x);
-          const FastPoint v = par12_ ? FastIntersect(qx, qy, d12x, d12y, edge14_, c1x)
-                                     : FastIntersect(qx, qy, v1x - qx, v1y - qy, edge14_, c1x);
-          const double fu = SafePointDistance(c1_, {u.x, u.y}) / len12_;
-          const double fv = SafePointDistance(c1_, {v.x, v.y}) / len14_;
-          s = {Saturate(Wide(s1_.x) + RoundSat(fu * su)),
-               Saturate(Wide(s1_.y) + RoundSat(fv * sv))};
+          uSide.Coordinates(qy, x, n, v2x, v2y, sx);
+          vSide.Coordinates(qy, x, n, v1x, v1y, sy);
         } else {
-          s = MapToSourcePixel(x, y);
+          for (int i = 0; i < n; ++i) {
+            const QuadPoint p = MapToSourcePixel(x + i, y);
+            sx[i] = p.x, sy[i] = p.y;
+          }
         }
-        ClampPoint(s, 1, 1, ew - 1, eh - 1);
-        const uint8_t* p = picture_.row(int(s.y)) + s.x * 3;
         uint8_t* e = erow + (x - x0) * 3;
-        e[0] = p[0], e[1] = p[1], e[2] = p[2];
-        if (arow) {
-          uint8_t* a = arow + (x - x0) * 3;
-          if (s.x < aw && s.y < ah) {
-            const uint8_t* q = alphaPicture->row(int(s.y)) + s.x * 3;
-            a[0] = q[0], a[1] = q[1], a[2] = q[2];
-          } else {
-            a[0] = a[1] = a[2] = 0;
+        uint8_t* a = arow ? arow + (x - x0) * 3 : nullptr;
+        for (int i = 0; i < n; ++i, e += 3) {
+          // Into columns 1..EW - 1 and rows 1..EH - 1 (both at least 1 wide here).
+          const int64_t px = std::clamp<int64_t>(sx[i], 1, ew - 1);
+          const int64_t py = std::clamp<int64_t>(sy[i], 1, eh - 1);
+          const uint8_t* p = picture_.row(int(py)) + px * 3;
+          e[0] = p[0], e[1] = p[1], e[2] = p[2];
+          if (a) {
+            if (px < aw && py < ah) {
+              const uint8_t* q = alphaPicture->row(int(py)) + px * 3;
+              a[0] = q[0], a[1] = q[1], a[2] = q[2];
+            } else {
+              a[0] = a[1] = a[2] = 0;
+            }
+            a += 3;
           }
         }
       }

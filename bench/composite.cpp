@@ -1,0 +1,106 @@
+// The composite over a whole 1920x1080 frame, per pass, in each mix mode with and without alpha,
+// with the ratio to a plain copy of the frame. One thread (the composite does not split its
+// work). Run with --benchmark_counters_tabular=true.
+//   arguments: mix mode (0 Add, 1 Subtract, 2 Mix, 3 Replace, 4 Add+alpha), alpha (0/1)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+
+#include "base/bitmap24.h"
+#include "render/composite.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+qv::Bitmap24 Noise(uint32_t seed) {
+  qv::Bitmap24 p(kWidth, kHeight);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth * 3; ++x) p.row(y)[x] = uint8_t(rng());
+  return p;
+}
+
+// Milliseconds for one plain copy of a frame (best of several).
+double CopyMs() {
+  static const double ms = [] {
+    qv::Bitmap24 a = Noise(1), b(kWidth, kHeight);
+    double best = 1e9;
+    for (int i = 0; i < 50; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      std::memcpy(b.data(), a.data(), a.byteSize());
+      benchmark::DoNotOptimize(b.data());
+      benchmark::ClobberMemory();
+      best = std::min(best, std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+  }();
+  return ms;
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+  qv::Bitmap24 a = Noise(1), b(kWidth, kHeight);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.byteSize());
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ms_best"] = CopyMs();
+}
+
+void BM_Composite(benchmark::State& state) {
+  static const qv::Bitmap24 background = Noise(2);
+  static const qv::BoxPicture effect{Noise(3), {0, 0}};
+  static const qv::BoxPicture alpha{Noise(4), {0, 0}};
+  const qv::MixSettings settings{uint16_t(state.range(0)), state.range(1) != 0, false, 0};
+  qv::Bitmap24 target(kWidth, kHeight);
+  const double copy = CopyMs();
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    qv::CompositeEffect(background, target, {&effect, 0}, &alpha,
+                        {{0, 0}, {kWidth - 1, kHeight - 1}}, "", settings);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  const double ms = total / double(state.iterations());
+  state.counters["ms_per_pass"] = ms;
+  state.counters["x_frame_copy"] = ms / copy;
+}
+
+// The reduction of a 4x supersampled full frame (7680x4320 buffer) to 1920x1080.
+void BM_DownsampleFactor4(benchmark::State& state) {
+  static const qv::BoxPicture source = [] {
+    qv::BoxPicture p{qv::Bitmap24(kWidth * 4, kHeight * 4), {0, 0}};
+    std::mt19937 rng(5);
+    for (int y = 0; y < p.pixels.height(); ++y)
+      for (int x = 0; x < p.pixels.width() * 3; ++x) p.pixels.row(y)[x] = uint8_t(rng());
+    return p;
+  }();
+  const double copy = CopyMs();
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    qv::BoxPicture r =
+        qv::DownsampleBox(source, 4, {{0, 0}, {kWidth * 4 - 1, kHeight * 4 - 1}});
+    benchmark::DoNotOptimize(r.pixels.data());
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  const double ms = total / double(state.iterations());
+  state.counters["ms_per_pass"] = ms;
+  state.counters["x_frame_copy"] = ms / copy;
+}
+
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Composite)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"mode", "alpha"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownsampleFactor4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
