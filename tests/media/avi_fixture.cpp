@@ -204,6 +204,10 @@ void WriteRawAvi(const std::string& path, const RawAviOptions& o) {
   for (int n = 0; n < o.frames; ++n) {
     offsets.push_back(uint32_t(b.size() - movi_tag_at));
     PutTag(b, "00db");
+    if (n == o.empty_frame) {
+      Put32(b, 0);
+      continue;
+    }
     Put32(b, frame_bytes);
     const Bitmap24 frame = FixtureFrame(n, w, h);
     for (int y = h - 1; y >= 0; --y) {  // rows bottom-up
@@ -228,7 +232,7 @@ void WriteRawAvi(const std::string& path, const RawAviOptions& o) {
     PutTag(b, "00db");
     Put32(b, 0x10);  // AVIIF_KEYFRAME
     Put32(b, offsets[n]);
-    Put32(b, frame_bytes);
+    Put32(b, n == o.empty_frame ? 0 : frame_bytes);
   }
   Patch32(b, 4, uint32_t(b.size() - 8));
 

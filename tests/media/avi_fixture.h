@@ -43,6 +43,7 @@ struct RawAviOptions {
   uint32_t scale = 1;      // dwScale (0 allowed)
   uint32_t start = 0;      // dwStart
   uint32_t handler = 0;    // fccHandler, lowest byte first
+  int empty_frame = -1;    // this frame's chunk is empty: a dropped frame, as capture tools write
 };
 void WriteRawAvi(const std::string& path, const RawAviOptions& options);
 

@@ -104,6 +104,21 @@ TEST_F(AviReaderTest, StartSampleShiftsTheFrameRange) {
   EXPECT_TRUE(keep == Untouched());
 }
 
+TEST_F(AviReaderTest, EmptyChunkKeepsThePictureBeforeItAndTheStreamGoesOn) {
+  RawAviOptions o;
+  o.frames = 10, o.empty_frame = 4;
+  const std::string path = Raw("dropped.avi", o);
+  TAVIOlv r;
+  ASSERT_EQ(r.Open(path), 0) << r.LastError;
+  EXPECT_EQ(r.EndFrame, 10);
+  Bitmap24 frame;
+  // In order, then at random.
+  for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 4, 9, 5, 4, 0}) {
+    ASSERT_TRUE(r.GetFrame(n, frame)) << n;
+    EXPECT_TRUE(frame == FixtureFrame(n == 4 ? 3 : n, o.width, o.height)) << n;
+  }
+}
+
 TEST_F(AviReaderTest, HandlerCodeLowestByteFirstWithZeroBytesKept) {
   struct Case {
     uint32_t handler;
