@@ -6,8 +6,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -15,79 +15,89 @@ namespace {
 
 int DefaultThreads() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
+// One loop's chunks. Workers that wake up late may still hold it after the loop has returned;
+// by then every chunk is claimed, so they never call the body.
+struct Job {
+  const std::function<void(int64_t)>* chunk = nullptr;
+  int64_t count = 0;
+  std::atomic<int64_t> next{0};
+  std::atomic<int64_t> done{0};
+  std::exception_ptr error;  // guarded by the pool's mutex
+};
+
 class Pool {
  public:
-  ~Pool() { Resize(0); }
-
-  void Resize(int workers) {
+  explicit Pool(int workers) {
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+  }
+  ~Pool() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
-    threads_.clear();
-    stop_ = false;
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
   }
   int workers() const { return int(threads_.size()); }
 
+  // Returns when every chunk is done. It waits for no worker that has not taken a chunk, so a
+  // worker that the system runs late costs nothing.
   void Run(int64_t chunks, const std::function<void(int64_t)>& chunk) {
+    auto job = std::make_shared<Job>();
+    job->chunk = &chunk;
+    job->count = chunks;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      job_ = &chunk;
-      chunkCount_ = chunks;
-      next_.store(0);
-      active_ = int(threads_.size());
-      error_ = nullptr;
+      current_ = job;
       ++generation_;
     }
     wake_.notify_all();
-    Work();
+    Work(*job);
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return active_ == 0; });
-    job_ = nullptr;
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    finished_.wait(lock, [&] { return job->done.load() == job->count; });
+    current_.reset();
+    if (job->error) std::rethrow_exception(job->error);
   }
 
  private:
-  void Work() {
+  void Work(Job& job) {
     for (;;) {
-      const int64_t i = next_.fetch_add(1);
-      if (i >= chunkCount_) return;
+      const int64_t i = job.next.fetch_add(1);
+      if (i >= job.count) return;
       try {
-        (*job_)(i);
+        (*job.chunk)(i);
       } catch (...) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!error_) error_ = std::current_exception();
+        if (!job.error) job.error = std::current_exception();
+      }
+      if (job.done.fetch_add(1) + 1 == job.count) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_.notify_all();
       }
     }
   }
 
   void WorkerLoop() {
     uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
-      seen = generation_;
-      lock.unlock();
-      Work();
-      lock.lock();
-      if (--active_ == 0) done_.notify_one();
+      std::shared_ptr<Job> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        job = current_;
+      }
+      if (job) Work(*job);
     }
   }
 
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, finished_;
   std::vector<std::thread> threads_;
-  const std::function<void(int64_t)>* job_ = nullptr;
-  int64_t chunkCount_ = 0;
-  std::atomic<int64_t> next_{0};
-  int active_ = 0;
+  std::shared_ptr<Job> current_;
   uint64_t generation_ = 0;
   bool stop_ = false;
-  std::exception_ptr error_;
 };
 
 struct PoolState {
@@ -118,16 +128,16 @@ void ParallelFor(int64_t count, int64_t grain, const std::function<void(int64_t,
   grain = std::max<int64_t>(grain, 1);
   PoolState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  // A few chunks per thread even out rows of unequal cost.
-  const int64_t maxChunks = (count + grain - 1) / grain;
-  const int64_t chunks = std::min<int64_t>(maxChunks, int64_t(state.threads) * 4);
+  // Several chunks per thread even out rows of unequal cost and threads that start late.
+  const int64_t wanted = int64_t(state.threads) * 8;
+  const int64_t size = std::max(grain, (count + wanted - 1) / wanted);
+  const int64_t chunks = (count + size - 1) / size;
   if (state.threads <= 1 || chunks <= 1) {
     body(0, count);
     return;
   }
-  if (!state.pool) state.pool = std::make_unique<Pool>();
-  if (state.pool->workers() != state.threads - 1) state.pool->Resize(state.threads - 1);
-  const int64_t size = (count + chunks - 1) / chunks;
+  if (!state.pool || state.pool->workers() != state.threads - 1)
+    state.pool = std::make_unique<Pool>(state.threads - 1);
   state.pool->Run(chunks, [&](int64_t i) {
     const int64_t begin = i * size;
     const int64_t end = std::min(count, begin + size);
