@@ -102,6 +102,7 @@ struct VideoSource::Impl {
   bool count_frames = false;  // display index by counting from a keyframe (AVI with reordering)
   bool drops_leading_b = false;
   bool intra_only = false;
+  bool starts_at_byte_zero = false;
   double fps = 0;
   double duration = 0;
   std::optional<int64_t> exact_count;
@@ -178,8 +179,11 @@ struct VideoSource::Impl {
     int r = -1;
     if (!to_start) r = av_seek_frame(fmt, stream_index, TimestampOf(index), AVSEEK_FLAG_BACKWARD);
     if (r < 0) {
-      // The start of the stream: the first keyframe at or after frame 0's time, else byte 0.
-      r = av_seek_frame(fmt, stream_index, std::min<int64_t>(origin, TimestampOf(0)), AVSEEK_FLAG_BACKWARD);
+      // The start of the stream. MPEG streams and raw elementary streams start at byte 0; their
+      // seek by time is a search that can land a group of pictures late. Others: the first
+      // keyframe at or after frame 0's time.
+      if (starts_at_byte_zero) r = av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE);
+      if (r < 0) r = av_seek_frame(fmt, stream_index, std::min<int64_t>(origin, TimestampOf(0)), AVSEEK_FLAG_BACKWARD);
       if (r < 0) r = av_seek_frame(fmt, stream_index, std::min<int64_t>(origin, TimestampOf(0)), 0);
       if (r < 0) r = av_seek_frame(fmt, stream_index, 0, AVSEEK_FLAG_BYTE);
       if (r < 0) {
@@ -556,6 +560,7 @@ void VideoSource::Open(const std::string& path) {
     const bool reorders = desc && (desc->props & AV_CODEC_PROP_REORDER);
     s.intra_only = desc && (desc->props & AV_CODEC_PROP_INTRA_ONLY);
     s.avi = av_match_name("avi", s.fmt->iformat->name) != 0;
+    s.starts_at_byte_zero = av_match_list(s.fmt->iformat->name, "mpeg,mpegts,mpegvideo,m4v,h264,hevc", ',') > 0;
     s.count_frames = s.avi && reorders;
     s.drops_leading_b = DropsLeadingBFrames(par->codec_id);
 
