@@ -119,27 +119,53 @@ void TransparentRun(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixel
   }
 }
 
-// "Add+alpha" without alpha, in doubles exactly as the formula reads: the weight of each pixel
-// first (spread over its three bytes in `weights`), then one loop over the bytes that the
-// compiler can run in vector lanes (the same IEEE operations, so the same bytes).
-void AddWeightedRun(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels,
-                    double* weights) {
-  const AddAlphaWeights& w = Weights();
-  for (size_t p = 0; p < pixels; ++p) {
-    const uint8_t* q = f + 3 * p;
-    const int n = (q[0] != 0) + (q[1] != 0) + (q[2] != 0);
-    const double k = w.k[n == 0 ? 0 : n - 1][unsigned(q[0]) + q[1] + q[2]];
-    weights[3 * p] = weights[3 * p + 1] = weights[3 * p + 2] = k;
-  }
-  const size_t n = pixels * 3;
+// Round((1 - k) s + k f) per byte, k from `weights`. The same operations in wider lanes where
+// the processor has them (no fused multiply-add: each product is rounded on its own).
+__attribute__((always_inline)) inline void WeightedBytesLoop(const uint8_t* s, const uint8_t* f,
+                                                             const double* weights, uint8_t* t,
+                                                             size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const double k = weights[i];
     t[i] = RoundToByte((1 - k) * s[i] + k * f[i]);
   }
 }
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void WeightedBytesAvx2(const uint8_t* s, const uint8_t* f,
+                                                       const double* weights, uint8_t* t,
+                                                       size_t n) {
+  WeightedBytesLoop(s, f, weights, t, n);
+}
+#endif
+void WeightedBytes(const uint8_t* s, const uint8_t* f, const double* weights, uint8_t* t,
+                   size_t n) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return WeightedBytesAvx2(s, f, weights, t, n);
+#endif
+  WeightedBytesLoop(s, f, weights, t, n);
+}
+
+// "Add+alpha" without alpha, in doubles exactly as the formula reads: the weights of a chunk of
+// pixels first (spread over their three bytes), then one loop over the chunk's bytes that the
+// compiler can run in vector lanes (the same IEEE operations, so the same bytes).
+void AddWeightedRun(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels) {
+  const AddAlphaWeights& w = Weights();
+  constexpr size_t kChunk = 64;  // pixels whose weights stay in the first-level cache
+  double weights[kChunk * 3];
+  for (size_t p0 = 0; p0 < pixels; p0 += kChunk) {
+    const size_t count = std::min(kChunk, pixels - p0);
+    const uint8_t* q = f + 3 * p0;
+    for (size_t p = 0; p < count; ++p, q += 3) {
+      const int n = (q[0] != 0) + (q[1] != 0) + (q[2] != 0);
+      const double k = w.k[n == 0 ? 0 : n - 1][unsigned(q[0]) + q[1] + q[2]];
+      weights[3 * p] = weights[3 * p + 1] = weights[3 * p + 2] = k;
+    }
+    WeightedBytes(s + 3 * p0, f + 3 * p0, weights, t + 3 * p0, count * 3);
+  }
+}
 
 void MixPixels(const MixSettings& m, const uint8_t key[3], const uint8_t* s, const uint8_t* f,
-               const uint8_t* a, uint8_t* t, size_t pixels, double* weights) {
+               const uint8_t* a, uint8_t* t, size_t pixels) {
   const size_t n = pixels * 3;
   if (m.UseAlpha) {
     switch (m.PassMixMode) {
@@ -160,7 +186,7 @@ void MixPixels(const MixSettings& m, const uint8_t key[3], const uint8_t* s, con
       case kMixReplace:
         if (m.UseTransparentColor) return TransparentRun(s, f, t, pixels, key, false);
         return ReplaceRun(f, t, n);
-      case kMixAddAlpha: return AddWeightedRun(s, f, t, pixels, weights);
+      case kMixAddAlpha: return AddWeightedRun(s, f, t, pixels);
       default: break;
     }
   }
@@ -264,8 +290,6 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
       std::memset(&mask[size_t(run.Y - y0) * bw + size_t(from - x0)], 1, size_t(to - from + 1));
     });
   }
-  std::vector<double> weights;  // "Add+alpha" without alpha: one row's weights
-  if (any && !settings.UseAlpha && settings.PassMixMode == kMixAddAlpha) weights.resize(bw * 3);
   std::vector<uint8_t> flatRow;
   if (any && !Effect.picture) {
     flatRow.resize(bw * 3);
@@ -289,7 +313,7 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
     const uint8_t* f = Effect.picture ? Effect.picture->at(x0, y) : flatRow.data();
     const uint8_t* a = settings.UseAlpha ? Alpha->at(x0, y) : nullptr;
     if (mask.empty()) {
-      MixPixels(settings, key, s, f, a, t, bw, weights.data());
+      MixPixels(settings, key, s, f, a, t, bw);
       continue;
     }
     const uint8_t* m = &mask[size_t(y - y0) * bw];
@@ -302,7 +326,7 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
       size_t j = i;
       while (j < bw && !m[j]) ++j;
       const size_t o = i * 3;
-      MixPixels(settings, key, s + o, f + o, a ? a + o : nullptr, t + o, j - i, weights.data());
+      MixPixels(settings, key, s + o, f + o, a ? a + o : nullptr, t + o, j - i);
       i = j;
     }
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,31 @@ TEST(Composite, DownsampleTruncatesTheBlockMean) {
     EXPECT_EQ(r.pixels.pixel(0, 0), Grey(100));  // columns 2, 3: one of two present
     EXPECT_EQ(r.pixels.pixel(1, 0), Grey(200));
     EXPECT_EQ(r.pixels.pixel(2, 0), Grey(100));
+  }
+  {
+    // Every factor and an unaligned box against sums taken pixel by pixel.
+    std::mt19937 rng(3);
+    BoxPicture source{Bitmap24(23, 17), {2, 3}};
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 69; ++x) source.pixels.row(y)[x] = uint8_t(rng());
+    for (int f = 1; f <= 7; ++f) {
+      const EffectBox box{{3, 4}, {23, 19}};
+      const BoxPicture r = DownsampleBox(source, f, box);
+      ASSERT_EQ(r.origin, (TPoint{3 / f, 4 / f}));
+      ASSERT_EQ(r.pixels.width(), 23 / f - 3 / f + 1);
+      ASSERT_EQ(r.pixels.height(), 19 / f - 4 / f + 1);
+      for (int ry = 0; ry < r.pixels.height(); ++ry)
+        for (int rx = 0; rx < r.pixels.width(); ++rx)
+          for (int c = 0; c < 3; ++c) {
+            unsigned sum = 0;
+            for (int by = (r.origin.y + ry) * f; by < (r.origin.y + ry + 1) * f; ++by)
+              for (int bx = (r.origin.x + rx) * f; bx < (r.origin.x + rx + 1) * f; ++bx)
+                if (bx >= 2 && bx < 25 && by >= 3 && by < 20)
+                  sum += source.pixels.row(by - 3)[(bx - 2) * 3 + c];
+            ASSERT_EQ(r.pixels.row(ry)[rx * 3 + c], sum / unsigned(f * f))
+                << "factor " << f << " at " << rx << "," << ry;
+          }
+    }
   }
   {
     GreyPlane g(4, 4);
