@@ -224,6 +224,16 @@ TEST_F(LanguageTest, SaveSettingAndTheDialogsSave) {
   EXPECT_TRUE(errors.Messages.empty());
 }
 
+TEST(LanguageWriteTest, AFailedWriteIsShownNotPassedOver) {
+  test::ErrorList errors;
+  Application app("/nonexistent-quovantis-folder/", {});
+  app.Form1->Save1->trigger();
+  app.Form1->Createtemplate1->trigger();
+  ASSERT_EQ(errors.Messages.size(), 2u);
+  EXPECT_NE(errors.Messages[0].find("languages.ini"), std::string::npos) << errors.Messages[0];
+  EXPECT_NE(errors.Messages[1].find("lang.ini"), std::string::npos) << errors.Messages[1];
+}
+
 TEST_F(LanguageTest, NothingSelectedInTheDialog) {
   folder.Write("languages.ini", "[Languages]\nDeutsch=\n[Actual_lang]\nActual_lang=Old\n");
   folder.Write("Deutsch.ini", "[Form1]\nSpeedButton4=Setzen\n");

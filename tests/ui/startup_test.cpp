@@ -176,6 +176,12 @@ TEST(StartupTest, ProjectArgumentShowsFrameZeroAndBecomesTheDialogsFileName) {
   EXPECT_EQ(app.Form2->FrameList, (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
   EXPECT_FALSE(app.Form1->S.ProjectChanged);
   EXPECT_EQ(app.Form1->S.CurrentLanguage, "English");
+
+  // The user moves the frame slider: the frame change shows the new counter.
+  test::Key(app.Form1->TrackBar1, Qt::Key_Right);
+  EXPECT_EQ(app.Form1->Label5->text(), "2/3");
+  app.Form1->TrackBar1->SetPosition(2);  // from code: no frame change
+  EXPECT_EQ(app.Form1->Label5->text(), "2/3");
 }
 
 TEST(StartupTest, OkInTheLanguageDialogAppliesTheSelectedLanguage) {
