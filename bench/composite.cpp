@@ -1,16 +1,18 @@
 // The composite over a whole 1920x1080 frame, per pass, in each mix mode with and without alpha,
-// with the ratio to a plain copy of the frame. One thread (the composite does not split its
-// work). Run with --benchmark_counters_tabular=true.
-//   arguments: mix mode (0 Add, 1 Subtract, 2 Mix, 3 Replace, 4 Add+alpha), alpha (0/1)
+// with the ratio to a plain copy of the frame. Run with --benchmark_counters_tabular=true.
+//   arguments: mix mode (0 Add, 1 Subtract, 2 Mix, 3 Replace, 4 Add+alpha), alpha (0/1),
+//              threads (1: one core; 0: every hardware thread)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "base/bitmap24.h"
 #include "render/composite.h"
+#include "render/parallel.h"
 
 namespace {
 
@@ -57,6 +59,9 @@ void BM_Composite(benchmark::State& state) {
   static const qv::BoxPicture effect{Noise(3), {0, 0}};
   static const qv::BoxPicture alpha{Noise(4), {0, 0}};
   const qv::MixSettings settings{uint16_t(state.range(0)), state.range(1) != 0, false, 0};
+  const int threads =
+      state.range(2) == 0 ? int(std::thread::hardware_concurrency()) : int(state.range(2));
+  qv::SetRenderThreadCount(threads);
   qv::Bitmap24 target(kWidth, kHeight);
   const double copy = CopyMs();
   double total = 0;
@@ -71,10 +76,12 @@ void BM_Composite(benchmark::State& state) {
   const double ms = total / double(state.iterations());
   state.counters["ms_per_pass"] = ms;
   state.counters["x_frame_copy"] = ms / copy;
+  state.counters["threads"] = threads;
 }
 
 // The reduction of a 4x supersampled full frame (7680x4320 buffer) to 1920x1080.
 void BM_DownsampleFactor4(benchmark::State& state) {
+  qv::SetRenderThreadCount(1);
   static const qv::BoxPicture source = [] {
     qv::BoxPicture p{qv::Bitmap24(kWidth * 4, kHeight * 4), {0, 0}};
     std::mt19937 rng(5);
@@ -98,9 +105,10 @@ void BM_DownsampleFactor4(benchmark::State& state) {
 
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Composite)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
-    ->ArgNames({"mode", "alpha"})
-    ->Unit(benchmark::kMillisecond);
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {1, 0}})
+    ->ArgNames({"mode", "alpha", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_DownsampleFactor4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/rounding.h"
 #include "model/mask_runs.h"
+#include "render/parallel.h"
 
 namespace qv {
 namespace {
@@ -307,29 +308,33 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
 
   uint8_t key[3];
   ColorToBGR(settings.TransparentColor, key);
-  for (int y = y0; y <= y1; ++y) {
-    const uint8_t* s = Background.row(y) + 3 * x0;
-    uint8_t* t = Target.row(y) + 3 * x0;
-    const uint8_t* f = Effect.picture ? Effect.picture->at(x0, y) : flatRow.data();
-    const uint8_t* a = settings.UseAlpha ? Alpha->at(x0, y) : nullptr;
-    if (mask.empty()) {
-      MixPixels(settings, key, s, f, a, t, bw);
-      continue;
-    }
-    const uint8_t* m = &mask[size_t(y - y0) * bw];
-    size_t i = 0;
-    while (i < bw) {
-      if (m[i]) {
-        ++i;
+  // Rows are independent: each reads its own background, effect and alpha row and writes its
+  // own target row, so they can be shared out among the render threads.
+  ParallelFor(int64_t(bh), 64, [&](int64_t begin, int64_t end) {
+    for (int y = y0 + int(begin); y < y0 + int(end); ++y) {
+      const uint8_t* s = Background.row(y) + 3 * x0;
+      uint8_t* t = Target.row(y) + 3 * x0;
+      const uint8_t* f = Effect.picture ? Effect.picture->at(x0, y) : flatRow.data();
+      const uint8_t* a = settings.UseAlpha ? Alpha->at(x0, y) : nullptr;
+      if (mask.empty()) {
+        MixPixels(settings, key, s, f, a, t, bw);
         continue;
       }
-      size_t j = i;
-      while (j < bw && !m[j]) ++j;
-      const size_t o = i * 3;
-      MixPixels(settings, key, s + o, f + o, a ? a + o : nullptr, t + o, j - i);
-      i = j;
+      const uint8_t* m = &mask[size_t(y - y0) * bw];
+      size_t i = 0;
+      while (i < bw) {
+        if (m[i]) {
+          ++i;
+          continue;
+        }
+        size_t j = i;
+        while (j < bw && !m[j]) ++j;
+        const size_t o = i * 3;
+        MixPixels(settings, key, s + o, f + o, a ? a + o : nullptr, t + o, j - i);
+        i = j;
+      }
     }
-  }
+  });
 }
 
 }  // namespace qv

@@ -6,7 +6,9 @@
 // Coordinates are effect-buffer pixels. They are held in 64 bits: corners multiplied by the
 // anti-aliasing factor, vanishing points of nearly parallel edges and the products that form a
 // line's intercept can leave the 32-bit range. Such products saturate instead of wrapping; in the
-// range where 32-bit arithmetic does not overflow every result is the same as with it.
+// range where 32-bit arithmetic does not overflow every result is the same as with it. Corner
+// coordinates may reach +-2^60 (corners of 32-bit frame points times any factor the buffers
+// allow stay far below that).
 #include <cstdint>
 #include <vector>
 
@@ -150,7 +152,7 @@ EffectBox MapPictureIntoQuad(Bitmap24& effectBuffer, Bitmap24* alphaBuffer,
 template <typename F>
 void QuadMask::ForEachInsideRun(int64_t y, int64_t lo, int64_t hi, F&& f) const {
   if (lo < min_.x) lo = min_.x;
-  if (hi > max_.x + 1) hi = max_.x + 1;
+  if (hi - 1 > max_.x) hi = max_.x + 1;  // hi is a buffer bound, so no overflow here
   const int64_t index = y - firstRow_;
   if (lo >= hi || index < 0 || index >= int64_t(rows_.size())) return;
   if (oneColumn_) {
