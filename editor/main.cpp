@@ -11,5 +11,7 @@ int main(int argc, char** argv) {
   if (!arguments.isEmpty()) arguments.removeFirst();
   qv::Application app(qv::ProgramFolderOfExecutable(), arguments);
   app.Start();
+  // Closed already while starting (the loop's end request came before the loop ran).
+  if (!app.Form1->isVisible()) return 0;
   return qapp.exec();
 }

@@ -97,8 +97,9 @@ void TForm1::BuildMenus() {
   connect(Createtemplate1, &QAction::triggered, this, [this] { Entry([this] { Createtemplate1Click(); }); });
   connect(Save1, &QAction::triggered, this, [this] { Entry([this] { Save1Click(); }); });
 
-  // Non-native so that they look the same everywhere and tests can answer them.
-  const QStringList filters{"All files (*.*)", "Quovantis Project files (*.qvt)", "Text files (*.txt)"};
+  // Non-native so that they look the same everywhere and tests can answer them. "All files" is
+  // "*": here "*.*" would hide every name without a dot.
+  const QStringList filters{"All files (*)", "Quovantis Project files (*.qvt)", "Text files (*.txt)"};
   OpenDialog1 = new QFileDialog(this, "Open project file");
   OpenDialog1->setObjectName("OpenDialog1");
   OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);

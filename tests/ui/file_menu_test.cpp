@@ -60,7 +60,7 @@ class FileMenuTest : public ::testing::Test {
 
 TEST_F(FileMenuTest, DialogsHaveTheirTitlesFiltersAndSuffix) {
   for (QFileDialog* d : {app.Form1->OpenDialog1, app.Form1->SaveDialog1}) {
-    EXPECT_EQ(d->nameFilters(), (QStringList{"All files (*.*)", "Quovantis Project files (*.qvt)",
+    EXPECT_EQ(d->nameFilters(), (QStringList{"All files (*)", "Quovantis Project files (*.qvt)",
                                              "Text files (*.txt)"}));
     EXPECT_EQ(d->defaultSuffix(), "qvt");
     EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
