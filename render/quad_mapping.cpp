@@ -53,7 +53,6 @@ inline double Difference(int64_t a, int64_t b) {
   return double(Wide(b) - a);
 }
 
-
 // Floor of a / b for b > 0.
 Wide FloorDiv(Wide a, Wide b) {
   Wide q = a / b;
@@ -102,9 +101,6 @@ bool EdgeSpanInRow(QuadPoint a, QuadPoint b, int64_t y, int64_t& x0, int64_t& x1
   return true;
 }
 
-// The per-pixel lines in doubles, for quads whose every product is exact there: Q and the line's
-// second point Q + (ex, ey) within 2^26, so Q.y B.x - Q.x B.y is below 2^53 and every step is the
-// same operation on the same values as in the 64-bit form.
 // Square roots of a batch, two at a time where the processor has vector lanes (the square root
 // is correctly rounded either way; the library call would also set errno, which keeps the
 // compiler from using the lanes itself).
@@ -124,6 +120,10 @@ inline double Distance(QuadPoint a, QuadPoint b) {
   return d < 0.000001 ? 0.000001 : d;
 }
 
+// The per-pixel lines in doubles, for quads whose every product is exact there: Q and the line's
+// second point Q + (ex, ey) within 2^26, so Q.y B.x - Q.x B.y is below 2^53 and every step is the
+// same operation on the same values as in the 64-bit form.
+//
 // One side of the per-pixel mapping on the fast path: the meeting point of the line through Q
 // and Q + (ex, ey) with an edge line, its distance from C1 as a fraction of the edge's length,
 // and the picture coordinate that fraction gives. When the direction is the same for every
@@ -258,11 +258,7 @@ QuadPoint ScalePoint(QuadPoint p, int32_t factor) {
   return {SatMul(p.x, factor), SatMul(p.y, factor)};
 }
 
-double SafePointDistance(QuadPoint a, QuadPoint b) {
-  const double dx = Difference(a.x, b.x), dy = Difference(a.y, b.y);
-  const double d = std::sqrt(dx * dx + dy * dy);
-  return d < 0.000001 ? 0.000001 : d;
-}
+double SafePointDistance(QuadPoint a, QuadPoint b) { return Distance(a, b); }
 
 bool LinesParallel(QuadPoint a, QuadPoint b, QuadPoint c, QuadPoint d) {
   if (a.x == b.x && c.x == d.x) return true;
