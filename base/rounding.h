@@ -21,12 +21,13 @@ inline bool FitsInt64(long double integral) { return integral >= -kTwo63 && inte
 }  // namespace detail
 
 // Round to nearest, ties to even, as a 64-bit integer. NaN, infinities and results that do not
-// fit raise "Invalid floating point operation". Every long double at or above 2^62 is already a
-// whole number, so checking the input against [-2^63, 2^63) is the same as checking the rounded
-// value. llrintl uses the processor's rounding (nearest-even by default) and is several times
-// faster than nearbyintl, which saves and restores the floating-point state on each call.
+// fit raise "Invalid floating point operation". The input is checked so that its rounded value
+// lies in [-2^63, 2^63): below 2^63 the only long double that rounds up to 2^63 is 2^63 - 0.5,
+// and nothing below -2^63 rounds back into range. llrintl uses the processor's rounding
+// (nearest-even by default) and is several times faster than nearbyintl, which saves and
+// restores the floating-point state on each call.
 inline int64_t RoundTE(long double v) {
-  if (!detail::FitsInt64(v)) Raise(kInvalidFloatOperation);
+  if (!(v >= -detail::kTwo63 && v < detail::kTwo63 - 0.5L)) Raise(kInvalidFloatOperation);
   return static_cast<int64_t>(std::llrintl(v));
 }
 
