@@ -103,6 +103,9 @@ void RenderBladeEffect(const Bitmap24& Background, const Bitmap24& EffectImage, 
     for (QuadPoint& p : c) p = ScalePoint(p, factor);
 
   if (RenderWithColor) {
+    // The alpha buffer as one grey byte per pixel; the flat-colour effect buffer is not made.
+    // The glow shape takes 32-bit points: a corner beyond that range (which only a corner
+    // hundreds of millions of pixels off the frame reaches) is held at the range's end.
     GreyPlane shape{int(bw), int(bh)};
     const GlowOutline outline =
         PlanGlowOutline({ToCoordinate(c[0].x), ToCoordinate(c[0].y)},
