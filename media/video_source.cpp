@@ -628,6 +628,11 @@ void VideoSource::Open(const std::string& path) {
       }
       moved = true;
     }
+    if (!s.avi && !s.exact_count && s.origin > 0 && s.duration > 0) {
+      // Container lengths count from time 0; the frames count from the first one.
+      const double offset = double(s.origin) * av_q2d(s.st->time_base);
+      if (offset < s.duration) s.duration -= offset;
+    }
     if (paletted) {
       s.CapturePalette();
       moved = true;

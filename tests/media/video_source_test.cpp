@@ -44,8 +44,8 @@ const FormatCase kFormats[] = {
     {"H264BFramesAvi", "avi", "libx264", 0, 3, false, 0, "h264.avi"},
     {"Ffv1Matroska", "matroska", "ffv1", 0, 0, true, 0, "ffv1.mkv"},
     {"Mpeg2ProgramStream", "mpeg", "mpeg2video", 0, 2, false, 7, "mpeg2.mpg"},
-    {"H264BFramesMatroska", "matroska", "libx264", 0, 3, false, 0, "h264.mkv"},
-    {"H264BFramesMp4", "mp4", "libx264", 0, 3, false, 0, "h264.mp4"},
+    {"H264BFramesMatroska", "matroska", "libx264", 0, 3, false, 5, "h264.mkv"},
+    {"H264BFramesMp4", "mp4", "libx264", 0, 3, false, 4, "h264.mp4"},
     {"Mpeg2TransportStream", "mpegts", "mpeg2video", 0, 2, false, 3, "mpeg2.ts"},
 };
 
