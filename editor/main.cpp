@@ -2,11 +2,13 @@
 #include <QApplication>
 
 #include "editor/ui/application.h"
+#include "media/ui/compressor_dialog.h"
 #include "widgets/vcl.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   qv::InstallErrorBox();
+  qv::InstallCompressorDialog();
   QStringList arguments = QApplication::arguments();
   if (!arguments.isEmpty()) arguments.removeFirst();
   qv::Application app(qv::ProgramFolderOfExecutable(), arguments);
