@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <deque>
-#include <vector>
 #include <cstdlib>
+#include <deque>
 #include <thread>
+#include <vector>
 
 #include "base/error.h"
 #include "media/avi_header.h"
@@ -333,7 +333,10 @@ struct VideoSource::Impl {
             av_frame_unref(scratch);
             return true;
           }
-          ++position;
+          if (++position > int64_t(kMaxUntimedFrames)) {
+            av_frame_unref(scratch);
+            return false;
+          }
         }
         av_frame_unref(scratch);
         continue;

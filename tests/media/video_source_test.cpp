@@ -47,6 +47,7 @@ const FormatCase kFormats[] = {
     {"H264BFramesMatroska", "matroska", "libx264", 0, 3, false, 5, "h264.mkv"},
     {"H264BFramesMp4", "mp4", "libx264", 0, 3, false, 4, "h264.mp4"},
     {"Mpeg2TransportStream", "mpegts", "mpeg2video", 0, 2, false, 3, "mpeg2.ts"},
+    {"H264RawStreamWithoutTimes", "h264", "libx264", 0, 3, false, 0, "raw.h264"},
 };
 
 constexpr int kFrames = 30;
