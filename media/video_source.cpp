@@ -683,6 +683,14 @@ bool VideoSource::ReadFrame(int64_t index, Bitmap24& out) {
   if (!IsOpen() || index < 0 || index >= FrameCount()) return false;
   bool unknown = false;
   if (s.ContinueWithoutSeek(index)) {
+    // Moving on: the frame held so far is let go before the next one is read, so that a frame
+    // that points into its packet (uncompressed video) does not keep that buffer alive while the
+    // next is allocated. Should the frame wanted fall in a gap, the seek below finds the picture
+    // before it again.
+    if (s.have_cur && s.cur_idx < index) {
+      av_frame_unref(s.cur);
+      s.have_cur = false;
+    }
     const StepResult step = s.DecodeUntil(index, unknown);
     if (step == StepResult::kDelivered) return s.Convert(s.cur, out);
     if (step == StepResult::kEnd) return false;
