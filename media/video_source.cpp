@@ -348,8 +348,9 @@ struct VideoSource::Impl {
         eof_sent = true;
         continue;
       }
-      if (pkt->stream_index == stream_index) {
+      if (pkt->stream_index == stream_index && pkt->size > 0) {
         ++packets;
+        KeepOrRestorePalette(pkt);
         avcodec_send_packet(dec, pkt);
       }
       av_packet_unref(pkt);
@@ -636,7 +637,7 @@ void VideoSource::Open(const std::string& path) {
       const double offset = double(s.origin) * av_q2d(s.st->time_base);
       if (offset < s.duration) s.duration -= offset;
     }
-    if (paletted) {
+    if (paletted && s.avi) {  // (other files were read from their start for the origin)
       s.CapturePalette();
       moved = true;
     }
