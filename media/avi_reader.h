@@ -7,17 +7,11 @@
 #include <string>
 
 #include "base/bitmap24.h"
+#include "media/avi_errors.h"
 #include "media/avi_header.h"
 #include "media/video_file.h"
 
 namespace qv {
-
-// Open's results besides 0 (usable stream) and 1 (the file named last): the video library's
-// error codes for the failing step.
-inline constexpr int32_t kAviErrBadFormat = int32_t(0x80044066u);      // not an AVI file / script refused
-inline constexpr int32_t kAviErrFileOpen = int32_t(0x8004406Fu);       // cannot open the file
-inline constexpr int32_t kAviErrNoCompressor = int32_t(0x80044071u);   // no decoder for the stream
-inline constexpr int32_t kAviErrNoData = int32_t(0x80044073u);         // no video stream
 
 class TAVIOlv {
  public:

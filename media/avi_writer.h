@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/bitmap24.h"
+#include "media/avi_errors.h"
 #include "media/codec_list.h"
 
 namespace qv {
@@ -35,20 +36,7 @@ inline constexpr int32_t kCompressKeyFrames = 4;
 inline constexpr int32_t kCompressValid = 8;
 inline constexpr int32_t kAviRate = 1000000;
 
-// Result codes of Open, WriteFrame and Close besides 0 (success) and -1 (chooser cancelled).
-// They are the values the AVIFile interface uses for the same failures, so they are negative
-// and never -1.
-inline constexpr int32_t MakeAviErr(int n) { return int32_t(0x80040000u | (0x4000u + unsigned(n))); }
-inline constexpr int32_t kAviErrUnsupported = MakeAviErr(101);
-inline constexpr int32_t kAviErrBadFormat = MakeAviErr(102);
-inline constexpr int32_t kAviErrMemory = MakeAviErr(103);
-inline constexpr int32_t kAviErrInternal = MakeAviErr(104);
-inline constexpr int32_t kAviErrBadParam = MakeAviErr(106);
-inline constexpr int32_t kAviErrBadHandle = MakeAviErr(108);
-inline constexpr int32_t kAviErrFileWrite = MakeAviErr(110);
-inline constexpr int32_t kAviErrFileOpen = MakeAviErr(111);
-inline constexpr int32_t kAviErrNoCompressor = MakeAviErr(113);
-inline constexpr int32_t kAviErrCantCompress = MakeAviErr(117);
+// Open, WriteFrame and Close return 0, one of the codes of avi_errors.h, or kAviCancelled.
 inline constexpr int32_t kAviCancelled = -1;
 
 void InitAVIOptions(TAVIOptions& options);
