@@ -71,53 +71,11 @@ void StorePortable(const float* acc, int64_t count, uint8_t* dst, int step) {
 #if defined(__x86_64__) || defined(__i386__)
 #define QV_BLUR_AVX2 1
 
-__attribute__((target("avx2,fma"))) void RowPassAvx2(const float* line, const float* taps,
-                                                      int ntaps, float* out, int64_t count) {
-  int64_t x = 0;
-  // Eight independent sums in flight hide the latency of the fused steps.
-  for (; x + 64 <= count; x += 64) {
-    __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0,
-           a7 = a0;
-    const float* p = line + x;
-    for (int k = 0; k < ntaps; ++k, ++p) {
-      const __m256 w = _mm256_broadcast_ss(taps + k);
-      a0 = _mm256_fmadd_ps(_mm256_loadu_ps(p), w, a0);
-      a1 = _mm256_fmadd_ps(_mm256_loadu_ps(p + 8), w, a1);
-      a2 = _mm256_fmadd_ps(_mm256_loadu_ps(p + 16), w, a2);
-      a3 = _mm256_fmadd_ps(_mm256_loadu_ps(p + 24), w, a3);
-      a4 = _mm256_fmadd_ps(_mm256_loadu_ps(p + 32), w, a4);
-      a5 = _mm256_fmadd_ps(_mm256_loadu_ps(p + 40), w, a5);
-      a6 = _mm256_fmadd_ps(_mm256_loadu_ps(p + 48), w, a6);
-      a7 = _mm256_fmadd_ps(_mm256_loadu_ps(p + 56), w, a7);
-    }
-    float* o = out + x;
-    _mm256_storeu_ps(o, a0);
-    _mm256_storeu_ps(o + 8, a1);
-    _mm256_storeu_ps(o + 16, a2);
-    _mm256_storeu_ps(o + 24, a3);
-    _mm256_storeu_ps(o + 32, a4);
-    _mm256_storeu_ps(o + 40, a5);
-    _mm256_storeu_ps(o + 48, a6);
-    _mm256_storeu_ps(o + 56, a7);
-  }
-  for (; x + 8 <= count; x += 8) {
-    __m256 a = _mm256_setzero_ps();
-    for (int k = 0; k < ntaps; ++k)
-      a = _mm256_fmadd_ps(_mm256_loadu_ps(line + x + k), _mm256_broadcast_ss(taps + k), a);
-    _mm256_storeu_ps(out + x, a);
-  }
-  for (; x < count; ++x) {
-    __m128 a = _mm_setzero_ps();
-    for (int k = 0; k < ntaps; ++k)
-      a = _mm_fmadd_ss(_mm_load_ss(line + x + k), _mm_load_ss(taps + k), a);
-    out[x] = _mm_cvtss_f32(a);
-  }
-}
-
 __attribute__((target("avx2,fma"))) void ColumnPassAvx2(const float* rows, ptrdiff_t stride,
                                                          const float* taps, int ntaps, float* out,
                                                          int64_t count) {
   int64_t x = 0;
+  // Eight independent sums in flight hide the latency of the fused steps.
   for (; x + 64 <= count; x += 64) {
     __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0,
            a7 = a0;
@@ -157,6 +115,12 @@ __attribute__((target("avx2,fma"))) void ColumnPassAvx2(const float* rows, ptrdi
       a = _mm_fmadd_ss(_mm_load_ss(p), _mm_load_ss(taps + k), a);
     out[x] = _mm_cvtss_f32(a);
   }
+}
+
+// The row pass is the column pass with neighbouring taps one float apart.
+__attribute__((target("avx2,fma"))) void RowPassAvx2(const float* line, const float* taps,
+                                                      int ntaps, float* out, int64_t count) {
+  ColumnPassAvx2(line, 1, taps, ntaps, out, count);
 }
 
 __attribute__((target("avx2,fma"))) void ColumnPass4Avx2(const float* rows, ptrdiff_t stride,
