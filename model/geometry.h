@@ -69,7 +69,8 @@ void RectFromCenterCorner(TPoint C, TPoint P, TPoint& TL, TPoint& TR, TPoint& BR
 // aspect, Round(hx / W x H); a square when W x H is 0. P.y plays no part.
 void RectFromCenterAspect(TPoint C, TPoint P, int32_t W, int32_t H, TPoint& TL, TPoint& TR,
                           TPoint& BR, TPoint& BL);
-// "Original image": half sizes W div 2 and H div 2, truncated (a picture 7 wide gives 6).
+// "Original image": half sizes W div 2 and H div 2, truncated (a picture 7 wide gives a
+// rectangle 6 wide).
 void RectFromCenterSize(TPoint C, int32_t W, int32_t H, TPoint& TL, TPoint& TR, TPoint& BR,
                         TPoint& BL);
 

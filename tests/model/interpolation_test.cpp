@@ -92,8 +92,24 @@ TEST(InterpolateFrame, NormalDividesThenMultipliesInExtendedPrecision) {
   t[0].Layers[0] = Key({1, 1}, {1, 1});
   t[14].Layers[0] = Key({1, 1}, {1, 1});
   t[14].Layers[0].Lightness = 59;
-  // 59 / 14 x 7 is just below (or at) 29.5 in long double; a double quotient gives 30.
+  // 59 / 14 x 7 lands just below 29.5 in long double; a double quotient lands just above: 30.
   EXPECT_EQ(Interpolate(t, 7).Lightness, 29);
+}
+
+// Keyframes 4e9 pixels apart: the difference of their coordinates and the distance the first
+// point travels do not fit 32 bits, the interpolated positions do.
+TEST(InterpolateFrame, KeyframesFarApartNeedNoOverflow) {
+  const int32_t far = 2000000000;
+  for (int32_t mode : {kInterpolateNormal, kInterpolateShoot}) {
+    ttimeline t = Frames(5);
+    t[0].Layers[0] = Key({-far, 0}, {-far, 10}, mode);
+    t[4].Layers[0] = Key({far, 0}, {far, 10});
+    Shown s = Interpolate(t, 1);
+    // Normal: a quarter of the way; Shoot: the same first point, trailed by the length 10.
+    EXPECT_EQ(s.P1, (TPoint{-far / 2, 0})) << "mode " << mode;
+    const TPoint p2 = mode == kInterpolateNormal ? TPoint{-far / 2, 10} : TPoint{-far / 2 - 10, 0};
+    EXPECT_EQ(s.P2, p2) << "mode " << mode;
+  }
 }
 
 TEST(InterpolateFrame, FramesOutsideTwoKeyframesShowTheirOwnValues) {
