@@ -63,6 +63,7 @@ class TForm21 : public DialogForm {
   void FormShow();
   void Button1Click();
   void Button3Click();
+  bool HasSelection() const;
   // The selected entry; raises "List index out of bounds (-1)" when none is selected.
   std::string SelectedLanguage() const;
 

@@ -165,10 +165,14 @@ void TForm21::FormShow() {
   }
 }
 
+bool TForm21::HasSelection() const {
+  const QListWidgetItem* item = ListBox1->currentItem();
+  return item && item->isSelected();
+}
+
 std::string TForm21::SelectedLanguage() const {
-  QListWidgetItem* item = ListBox1->currentItem();
-  if (!item || !item->isSelected()) Raise("List index out of bounds (-1)");
-  return FromQ(item->text());
+  if (!HasSelection()) Raise("List index out of bounds (-1)");
+  return FromQ(ListBox1->currentItem()->text());
 }
 
 void TForm21::Button1Click() { LoadLanguage(app_, SelectedLanguage()); }

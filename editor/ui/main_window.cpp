@@ -233,7 +233,10 @@ void TForm1::FormShow() {
     LoadLanguage(app_, saved);
     return;
   }
-  if (app_.Form21->ShowModal() == mrOk) LoadLanguage(app_, app_.Form21->SelectedLanguage());
+  if (app_.Form21->ShowModal() != mrOk) return;
+  // With nothing selected the dialog's OK has shown the list error already; once is enough.
+  if (!app_.Form21->HasSelection()) return;
+  LoadLanguage(app_, app_.Form21->SelectedLanguage());
 }
 
 void TForm1::Exit1Click() { close(); }

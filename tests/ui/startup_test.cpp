@@ -200,6 +200,26 @@ TEST(StartupTest, OkInTheLanguageDialogAppliesTheSelectedLanguage) {
   EXPECT_EQ(app.Form1->S.CurrentLanguage, "English");
 }
 
+// No "English" to preselect and the user presses OK at once: the list error is shown once (by
+// the dialog's OK), nothing is loaded, and the start goes on with the designer texts.
+TEST(StartupTest, OkWithNothingSelectedShowsTheListErrorOnce) {
+  test::ProgramFolder folder;
+  test::ErrorList errors;
+  folder.Write("languages.ini", "[Languages]\nDeutsch=\n");
+  folder.Write("Deutsch.ini", "[Form1]\nSpeedButton4=Setzen\n");
+  Application app(folder.Path(), {});
+  test::ModalAnswerer ok([&](QWidget*) {
+    EXPECT_TRUE(app.Form21->ListBox1->selectedItems().isEmpty());
+    app.Form21->Button1->click();
+  });
+  app.Start();
+  EXPECT_EQ(ok.Seen, std::vector<std::string>{"Form21"});
+  EXPECT_EQ(errors.Messages, std::vector<std::string>{"List index out of bounds (-1)"});
+  EXPECT_EQ(app.Form1->SpeedButton4->text(), "Set positions \"L\"");
+  EXPECT_EQ(app.Form1->S.CurrentLanguage, "");
+  EXPECT_TRUE(app.Form1->isVisible());
+}
+
 TEST(CursorTest, RightTriangleOutlineWithWhiteInnerRim) {
   const QImage img = TriangleCursorImage();
   ASSERT_EQ(img.size(), QSize(32, 32));
