@@ -172,9 +172,30 @@ TEST(EffectPass, FactorIgnoredWithoutAntiAliasingAndColourForcesAlpha) {
   EXPECT_NE(withoutAlpha, background);
   // Without the alpha, "Replace" would paint the flat colour over the whole box.
   EXPECT_NE(withoutAlpha.pixel(1, 1), glow.color);
-  // The corners are the routine's copies.
-  EXPECT_EQ(glow.c1, c1);
-  EXPECT_EQ(glow.c3, c3);
+}
+
+TEST(EffectPass, CallersCornersAndMaskStayAsTheyWere) {
+  // With anti-aliasing the corners are multiplied inside the call; the caller's points must not
+  // be, or the blade pass after the colour pass of a layer would be drawn F times too far out.
+  std::mt19937 rng(21);
+  const Bitmap24 background = Noise(rng, 36, 28);
+  const Bitmap24 picture = Noise(rng, 12, 10);
+  for (bool withColor : {false, true}) {
+    TPoint c1{3, 2}, c2{30, 5}, c3{28, 24}, c4{4, 22};
+    std::string mask("\0\x06\0\x02\0\x14", 6);
+    const std::string maskBefore = mask;
+    Bitmap24 first, second;
+    for (Bitmap24* target : {&first, &second})
+      RenderBladeEffect(background, picture, *target, c1, c2, c3, c4, kMixMix, true, 3, false, 0,
+                        mask, true, picture, withColor, MakeColor(200, 40, 90), 4, 3, false);
+    EXPECT_EQ(c1, (TPoint{3, 2}));
+    EXPECT_EQ(c2, (TPoint{30, 5}));
+    EXPECT_EQ(c3, (TPoint{28, 24}));
+    EXPECT_EQ(c4, (TPoint{4, 22}));
+    EXPECT_EQ(mask, maskBefore);
+    EXPECT_EQ(second, first) << "with colour " << withColor;
+    EXPECT_NE(first, background);
+  }
 }
 
 TEST(EffectPass, TargetMayBeTheBackground) {
