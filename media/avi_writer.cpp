@@ -145,6 +145,9 @@ struct TAVICompressor::Impl {
   CodecEntry entry;
   int width = 0, height = 0;
   int32_t quality = 0;
+  // The stream header's handler code: the chosen codec's, or for full frames the code proposed
+  // in the options (plain stream) or of the full-frames entry. The muxer writes 0 for them.
+  uint32_t handler = 0;
   AVRational frameDuration{1, kAviRate};  // one frame in seconds
   AVRational muxTimeBase{1, kAviRate};    // what the muxer is told one frame lasts
 
@@ -319,6 +322,7 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
   if (!w.packet) return fail(kAviErrMemory, "Out of memory");
 
   uint32_t tag = StrToFourCC(w.entry.FourCC);
+  w.handler = options.Compress ? tag : StrToFourCC(options.Handler);
   if (!w.entry.Uncompressed()) {
     const AVCodec* codec = avcodec_find_encoder_by_name(w.entry.Encoder.c_str());
     if (!codec) return fail(kAviErrNoCompressor, "The encoder " + w.entry.Encoder + " is missing");
@@ -372,6 +376,7 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
                                            std::to_string(w.height) + " pixels with these settings (" +
                                            AvErrorText(ret) + ")");
     if (c->codec_tag) tag = c->codec_tag;  // some encoders name the exact variant they write
+    w.handler = tag;
 
     w.frame = av_frame_alloc();
     if (!w.frame) return fail(kAviErrMemory, "Out of memory");
@@ -531,7 +536,8 @@ uint32_t TAVICompressor::Close() {
   }
   if (!w.failure && ret >= 0) {
     // Complete the headers the muxer leaves at its own values: the exact frame rate, the
-    // quality, the frame rectangle and, for full frames, the padded size of one frame.
+    // handler code, the quality, the frame rectangle and, for full frames, the padded size of
+    // one frame.
     HeaderPlaces h;
     if (FindHeaderPlaces(w.head.data(), w.headFilled, h)) {
       struct Patch {
@@ -558,6 +564,9 @@ uint32_t TAVICompressor::Close() {
       PutLE16(rc.bytes + 4, uint32_t(w.width - 1));
       PutLE16(rc.bytes + 6, uint32_t(w.height - 1));
       patches.push_back(rc);
+      Patch handler{h.strh + 4, {}, 4};
+      PutLE32(handler.bytes, w.handler);
+      patches.push_back(handler);
       if (!w.enc) {
         Patch size{h.strf + 20, {}, 4};
         PutLE32(size.bytes, uint32_t(w.rows.size()));

@@ -64,9 +64,7 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
     ASSERT_TRUE(L.ok) << L.why;
     std::string code = entry.Uncompressed() ? std::string(4, '\0') : entry.FourCC;
     EXPECT_EQ(L.biCompression, code);
-    if (!entry.Uncompressed()) {
-      EXPECT_EQ(L.fccHandler, entry.FourCC);
-    }
+    EXPECT_EQ(L.fccHandler, entry.FourCC);  // full frames: "DIB ", with BI_RGB frames
     EXPECT_EQ(L.biWidth, kW);
     EXPECT_EQ(L.biHeight, kH);
     EXPECT_EQ(L.frameSizes.size(), size_t(kFrames));
@@ -98,7 +96,7 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
     VideoSource reader;
     reader.Open(target);
     EXPECT_EQ(reader.FrameCount(), kFrames);
-    EXPECT_EQ(test::FourCCText(reader.CodecTag()), code);
+    EXPECT_EQ(test::FourCCText(reader.CodecTag()), entry.FourCC);  // the handler code
     Bitmap24 last;
     ASSERT_TRUE(reader.ReadFrame(kFrames - 1, last));
     if (entry.Lossless) {

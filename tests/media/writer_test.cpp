@@ -100,6 +100,7 @@ TEST_F(AviWriter, FullFramesAreBottomUpPaddedBiRgbWithPositiveHeight) {
   AviLayout L = test::ReadAviLayout(target, true);
   ASSERT_TRUE(L.ok) << L.why;
   EXPECT_EQ(L.fccType, "vids");
+  EXPECT_EQ(L.fccHandler, "DIVX");  // the proposed code stays in the plain stream's header
   EXPECT_EQ(L.biWidth, 721);
   EXPECT_EQ(L.biHeight, 577);
   EXPECT_EQ(L.biPlanes, 1);
