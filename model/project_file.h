@@ -20,10 +20,6 @@ inline constexpr int32_t kProjectVersion = 967;
 // The file name and the reason.
 inline constexpr const char* kNotReadableProject = "'%s' is not a readable project file: %s";
 
-// A whole project never needs more records (frames times layers) than this; a file that asks
-// for more is refused rather than exhausting memory while it is loaded.
-inline constexpr int64_t kMaxProjectRecords = int64_t(1) << 24;
-
 // The five settings a 967 file carries after the records, in file order.
 struct EditorSettings {
   int32_t KeyframeEditing = 0;  // "Keyframe editing": not 0 = ticked

@@ -5,8 +5,17 @@
 
 namespace qv {
 
+namespace {
+void CheckProjectSize(int64_t frames, int64_t layers) {
+  if (frames * layers > kMaxProjectRecords)
+    Raise(IntToStr(frames) + " frames of " + IntToStr(layers) + " layers are more than a project can hold (" +
+          IntToStr(kMaxProjectRecords) + " layer records)");
+}
+}  // namespace
+
 void TimelineModel::SetFrameCount(int32_t count) {
   if (count < 0) count = 0;
+  CheckProjectSize(count, LayerCount);
   Timeline.resize(size_t(count));
   FrameCount = count;
 }
@@ -25,6 +34,7 @@ const tframe* TimelineModel::Record(int64_t frame, int64_t layer) const {
 void SetLayerCount(TimelineModel& model, int32_t count) {
   if (count < 0 || count > kMaxLayerCount)
     Raise("Layer count " + IntToStr(count) + " is out of range (0 to " + IntToStr(kMaxLayerCount) + ")");
+  CheckProjectSize(int64_t(model.Timeline.size()), count);
   model.LayerCount = count;
   for (auto& frame : model.Timeline) frame.Layers.resize(size_t(count));
 }

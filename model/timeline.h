@@ -56,6 +56,11 @@ using ttimeline = std::vector<tretegframe>;
 // The largest layer count the layer up-downs can hold (signed 16 bits).
 inline constexpr int32_t kMaxLayerCount = 32767;
 
+// The most records (frames times layers) a project holds. The editor refuses to grow a project
+// beyond it, and the project file reader refuses files that ask for more, so every project that
+// can be made can be saved and opened again, and a small damaged file cannot exhaust memory.
+inline constexpr int64_t kMaxProjectRecords = int64_t(1) << 24;
+
 // The model's state. Timeline.size() always equals FrameCount.
 struct TimelineModel {
   ttimeline Timeline;
@@ -63,7 +68,8 @@ struct TimelineModel {
   int32_t LayerCount = 10;
 
   // Resizes the timeline to the given frame count; frames that stay keep their records, new
-  // frames start without layers (SetLayerCount fills them).
+  // frames start without layers (SetLayerCount fills them). A count whose frames times
+  // LayerCount exceeds kMaxProjectRecords raises an error and changes nothing.
   void SetFrameCount(int32_t count);
   // The record at (frame, layer), or nullptr where there is none.
   tframe* Record(int64_t frame, int64_t layer);
@@ -71,7 +77,8 @@ struct TimelineModel {
 };
 
 // Sets LayerCount and gives every frame exactly Count records (records that stay are kept, new
-// ones are empty). A count below 0 or above kMaxLayerCount raises an error and changes nothing.
+// ones are empty). A count below 0 or above kMaxLayerCount, or one that would make the project
+// hold more than kMaxProjectRecords records, raises an error and changes nothing.
 void SetLayerCount(TimelineModel& model, int32_t count);
 
 // True when the two key points are (0,0) and both widths and the lightness are 0.

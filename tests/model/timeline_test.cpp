@@ -171,5 +171,22 @@ TEST(NewProject, EmptiesTheTimelineAndKeepsTheLayerCount) {
     for (int32_t k = 0; k < 7; ++k) EXPECT_EQ(*m.Record(f, k), tframe{});
 }
 
+// A project that could be made but not opened again would be lost on the next start, so the
+// editor refuses to grow past the size the project file reader accepts.
+TEST(ProjectSize, GrowingPastWhatAFileCanReloadIsRefusedAndChangesNothing) {
+  TimelineModel m;
+  m.SetFrameCount(600);
+  SetLayerCount(m, 10);
+  EXPECT_THROW(SetLayerCount(m, kMaxLayerCount), Error);  // 600 x 32767 > 2^24
+  EXPECT_EQ(m.LayerCount, 10);
+  EXPECT_EQ(m.Timeline[599].Layers.size(), 10u);
+
+  SetLayerCount(m, 32);
+  EXPECT_THROW(m.SetFrameCount(int32_t(kMaxProjectRecords / 32) + 1), Error);
+  EXPECT_EQ(m.FrameCount, 600);
+  EXPECT_EQ(m.Timeline.size(), 600u);
+  m.SetFrameCount(int32_t(kMaxProjectRecords / 32) / 1024);  // well inside: allowed
+}
+
 }  // namespace
 }  // namespace qv
