@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "base/error.h"
 #include "base/rounding.h"
 #include "model/mask_runs.h"
@@ -42,13 +46,17 @@ inline uint8_t RoundToByte(double v) {
   return uint8_t(int((v + kShift) - kShift));
 }
 
-// The weight of "Add+alpha" without alpha for each channel sum and count of non-zero channels,
-// formed exactly as per pixel: (sum / 255) / n.
+// The weight of "Add+alpha" without alpha for each channel sum and count n of non-zero
+// channels, formed exactly as per pixel, (sum / 255) / n, at WeightIndex(sum, n). The row of
+// n = 0 holds only sum 0, whose weight 0 is the one of n = 1.
+constexpr int kWeightRowShift = 10;  // a row of 1024 per n: an index by shift and add
+inline unsigned WeightIndex(unsigned sum, unsigned n) { return sum + (n << kWeightRowShift); }
 struct AddAlphaWeights {
-  std::array<std::array<double, 766>, 3> k;
+  alignas(64) double k[4 << kWeightRowShift] = {};
   AddAlphaWeights() {
-    for (int n = 1; n <= 3; ++n)
-      for (int sum = 0; sum <= 765; ++sum) k[n - 1][sum] = (double(sum) / 255.0) / double(n);
+    k[WeightIndex(0, 0)] = (0.0 / 255.0) / 1.0;
+    for (unsigned n = 1; n <= 3; ++n)
+      for (unsigned sum = 0; sum <= 765; ++sum) k[WeightIndex(sum, n)] = (double(sum) / 255.0) / double(n);
   }
 };
 const AddAlphaWeights& Weights() {
@@ -121,49 +129,168 @@ void TransparentRun(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixel
 }
 
 // Round((1 - k) s + k f) per byte, k from `weights`. The same operations in wider lanes where
-// the processor has them (no fused multiply-add: each product is rounded on its own).
-__attribute__((always_inline)) inline void WeightedBytesLoop(const uint8_t* s, const uint8_t* f,
-                                                             const double* weights, uint8_t* t,
-                                                             size_t n) {
+// the compiler finds them (no fused multiply-add: each product is rounded on its own).
+void WeightedBytes(const uint8_t* s, const uint8_t* f, const double* weights, uint8_t* t,
+                   size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const double k = weights[i];
     t[i] = RoundToByte((1 - k) * s[i] + k * f[i]);
   }
 }
+
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void WeightedBytesAvx2(const uint8_t* s, const uint8_t* f,
-                                                       const double* weights, uint8_t* t,
-                                                       size_t n) {
-  WeightedBytesLoop(s, f, weights, t, n);
+// Eight pixels at a time in AVX2 lanes, as two groups of four: one 64-bit lane per pixel, so
+// that a pixel's weight needs no spreading over its bytes. The arithmetic is the formula's,
+// operation for operation: 1 - k, the two products and their sum in doubles (no fused
+// multiply-add). Bytes become doubles exactly by placing them under the exponent of 2^52 and
+// subtracting 2^52; the sum is rounded by adding 1.5 x 2^52, which leaves no fraction bits and
+// so rounds in the current mode, to nearest with ties to even, and leaves the integer in the low
+// bits. The sums lie in 0..255 (a weighted mean of two bytes, at most a few ulps above 255,
+// which rounds to 255), so the low byte is the result.
+//
+// A group reads 16 bytes: the first group those at the start of the eight pixels (it uses bytes
+// 0..11), the second those 8 bytes further on (bytes 4..15), so no read passes the 24 bytes of
+// the eight pixels. Both 128-bit halves of a register hold the same 16 bytes; the first half
+// works on the group's pixels 0 and 1, the second on pixels 2 and 3.
+struct GroupMasks {
+  int8_t channel[3][32];  // byte c of each pixel to the low byte of its lane, under 2^52
+  int8_t pixel[32];       // the pixel's three bytes to the low bytes of its lane
+  int8_t out[3][32];      // each lane's low byte back to the pixel's byte c
+};
+// `first`: where the group's pixel 0 starts in the 16 bytes read. The four bytes that the group
+// leaves unused (12..15 or 0..3) hold the top bytes of 2^52, 0x43 at `spare` and 0x30 after it
+// (see LoadGroup), which the channel masks place above each byte.
+constexpr GroupMasks MakeGroupMasks(int first) {
+  GroupMasks m{};
+  const int spare = first == 0 ? 12 : 0;
+  for (int i = 0; i < 32; ++i) {
+    m.pixel[i] = -1;
+    for (int c = 0; c < 3; ++c) m.channel[c][i] = m.out[c][i] = -1;
+  }
+  for (int half = 0; half < 2; ++half)
+    for (int q = 0; q < 2; ++q) {
+      const int at = first + 3 * (2 * half + q), lane = 16 * half + 8 * q;
+      for (int c = 0; c < 3; ++c) {
+        m.channel[c][lane] = int8_t(at + c);
+        m.channel[c][lane + 6] = int8_t(spare + 1);
+        m.channel[c][lane + 7] = int8_t(spare);
+        m.pixel[lane + c] = int8_t(at + c);
+        // Written at the same place in the half; the two halves are merged afterwards.
+        m.out[c][16 * half + at + c] = int8_t(8 * q);
+      }
+    }
+  return m;
 }
-#endif
-void WeightedBytes(const uint8_t* s, const uint8_t* f, const double* weights, uint8_t* t,
-                   size_t n) {
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return WeightedBytesAvx2(s, f, weights, t, n);
-#endif
-  WeightedBytesLoop(s, f, weights, t, n);
+constexpr GroupMasks kFirstGroup = MakeGroupMasks(0), kSecondGroup = MakeGroupMasks(4);
+
+__attribute__((target("avx2"))) inline __m256i Load32(const int8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+// The 16 bytes at p in both halves, with 0x43 0x30 in the first two of the group's unused four
+// (the 32-bit word 3 of each half for the first group, word 0 for the second).
+template <int kFirst>
+__attribute__((target("avx2"))) inline __m256i LoadGroup(const uint8_t* p) {
+  const __m256i bytes =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  return _mm256_blend_epi32(bytes, _mm256_set1_epi32(0x3043), kFirst == 0 ? 0x88 : 0x11);
+}
+// Lane byte 0 as a double: 2^52 + byte, less 2^52.
+__attribute__((target("avx2"))) inline __m256d ByteToDouble(__m256i group, __m256i mask) {
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_shuffle_epi8(group, mask)),
+                       _mm256_set1_pd(4503599627370496.0));
 }
 
+// The four mixed pixels of a group, at the bytes where `masks` puts them (the rest zero).
+template <int kFirst>
+__attribute__((target("avx2"))) inline __m128i MixGroup(const uint8_t* s, const uint8_t* f,
+                                                        const GroupMasks& masks,
+                                                        const double* table) {
+  const __m256i sv = LoadGroup<kFirst>(s), fv = LoadGroup<kFirst>(f);
+  const __m256i zero = _mm256_setzero_si256();
+  // Index of the weight: channel sum + (non-zero channels << row shift).
+  const __m256i pixel = _mm256_shuffle_epi8(fv, Load32(masks.pixel));
+  const __m256i sum = _mm256_sad_epu8(pixel, zero);
+  const __m256i n = _mm256_sad_epu8(_mm256_min_epu8(pixel, _mm256_set1_epi8(1)), zero);
+  const __m256i index = _mm256_add_epi64(sum, _mm256_slli_epi64(n, kWeightRowShift));
+  const __m256d k = _mm256_mask_i64gather_pd(_mm256_setzero_pd(), table, index,
+                                             _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+  const __m256d w = _mm256_sub_pd(_mm256_set1_pd(1.0), k);
+  const __m256d round = _mm256_set1_pd(6755399441055744.0);  // 1.5 x 2^52
+  __m256i out = zero;
+  for (int c = 0; c < 3; ++c) {
+    const __m256d sc = ByteToDouble(sv, Load32(masks.channel[c]));
+    const __m256d fc = ByteToDouble(fv, Load32(masks.channel[c]));
+    const __m256d mixed = _mm256_add_pd(_mm256_mul_pd(w, sc), _mm256_mul_pd(k, fc));
+    out = _mm256_or_si256(out, _mm256_shuffle_epi8(_mm256_castpd_si256(_mm256_add_pd(mixed, round)),
+                                                   Load32(masks.out[c])));
+  }
+  return _mm_or_si128(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+}
+
+__attribute__((target("avx2"))) void AddWeightedAvx2Kernel(const uint8_t* s, const uint8_t* f,
+                                                           uint8_t* t, size_t pixels) {
+  const double* table = Weights().k;
+  size_t p = 0;
+  for (; p + 8 <= pixels; p += 8) {
+    const size_t o = 3 * p;
+    // Both groups read before anything is written, so t may be s.
+    const __m128i first = MixGroup<0>(s + o, f + o, kFirstGroup, table);  // bytes 0..11
+    const __m128i second =
+        MixGroup<4>(s + o + 8, f + o + 8, kSecondGroup, table);  // bytes 4..15 of o + 8
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + o), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + o + 8),
+                     _mm_or_si128(second, _mm_srli_si128(first, 8)));
+  }
+  for (; p < pixels; ++p) {
+    const uint8_t* q = f + 3 * p;
+    const unsigned n = (q[0] != 0) + (q[1] != 0) + (q[2] != 0);
+    const double k = table[WeightIndex(unsigned(q[0]) + q[1] + q[2], n)];
+    for (int c = 0; c < 3; ++c) t[3 * p + c] = RoundToByte((1 - k) * s[3 * p + c] + k * q[c]);
+  }
+}
+
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
+
+}  // namespace
+
 // "Add+alpha" without alpha, in doubles exactly as the formula reads: the weights of a chunk of
-// pixels first (spread over their three bytes), then one loop over the chunk's bytes that the
-// compiler can run in vector lanes (the same IEEE operations, so the same bytes).
-void AddWeightedRun(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels) {
-  const AddAlphaWeights& w = Weights();
+// pixels first (spread over their three bytes), then one loop over the chunk's bytes.
+void AddWeightedPixelsPortable(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels) {
+  const double* table = Weights().k;
   constexpr size_t kChunk = 64;  // pixels whose weights stay in the first-level cache
   double weights[kChunk * 3];
   for (size_t p0 = 0; p0 < pixels; p0 += kChunk) {
     const size_t count = std::min(kChunk, pixels - p0);
     const uint8_t* q = f + 3 * p0;
     for (size_t p = 0; p < count; ++p, q += 3) {
-      const int n = (q[0] != 0) + (q[1] != 0) + (q[2] != 0);
-      const double k = w.k[n == 0 ? 0 : n - 1][unsigned(q[0]) + q[1] + q[2]];
+      const unsigned n = (q[0] != 0) + (q[1] != 0) + (q[2] != 0);
+      const double k = table[WeightIndex(unsigned(q[0]) + q[1] + q[2], n)];
       weights[3 * p] = weights[3 * p + 1] = weights[3 * p + 2] = k;
     }
     WeightedBytes(s + 3 * p0, f + 3 * p0, weights, t + 3 * p0, count * 3);
   }
 }
+
+bool AddWeightedPixelsAvx2(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels) {
+#if defined(__x86_64__)
+  if (HasAvx2()) {
+    AddWeightedAvx2Kernel(s, f, t, pixels);
+    return true;
+  }
+#endif
+  (void)s, (void)f, (void)t, (void)pixels;
+  return false;
+}
+
+void AddWeightedPixels(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels) {
+  if (!AddWeightedPixelsAvx2(s, f, t, pixels)) AddWeightedPixelsPortable(s, f, t, pixels);
+}
+
+namespace {
 
 void MixPixels(const MixSettings& m, const uint8_t key[3], const uint8_t* s, const uint8_t* f,
                const uint8_t* a, uint8_t* t, size_t pixels) {
@@ -187,7 +314,7 @@ void MixPixels(const MixSettings& m, const uint8_t key[3], const uint8_t* s, con
       case kMixReplace:
         if (m.UseTransparentColor) return TransparentRun(s, f, t, pixels, key, false);
         return ReplaceRun(f, t, n);
-      case kMixAddAlpha: return AddWeightedRun(s, f, t, pixels);
+      case kMixAddAlpha: return AddWeightedPixels(s, f, t, pixels);
       default: break;
     }
   }
@@ -296,13 +423,21 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
     flatRow.resize(bw * 3);
     for (size_t i = 0; i < bw; ++i) ColorToBGR(Effect.flat, &flatRow[i * 3]);
   }
-  if (&Target != &Background) {
-    if (Target.width() == w && Target.height() == h && Target.stride() == Background.stride()) {
-      if (Background.byteSize()) std::memcpy(Target.data(), Background.data(), Background.byteSize());
-    } else {
-      Bitmap24 copy(Background);
-      Target = std::move(copy);
+  // A separate Target gets the background only where nothing is mixed: the mixing reads the
+  // background pixel and writes the target pixel in one pass, so the box is not written twice.
+  const bool separate = &Target != &Background;
+  if (separate) {
+    if (Target.width() != w || Target.height() != h || Target.stride() != Background.stride()) {
+      Bitmap24 fresh(w, h);
+      Target = std::move(fresh);
     }
+    const size_t stride = size_t(Background.stride());
+    if (!any) {
+      if (Background.byteSize()) std::memcpy(Target.data(), Background.data(), Background.byteSize());
+      return;
+    }
+    if (y0 > 0) std::memcpy(Target.row(0), Background.row(0), size_t(y0) * stride);
+    if (y1 + 1 < h) std::memcpy(Target.row(y1 + 1), Background.row(y1 + 1), size_t(h - 1 - y1) * stride);
   }
   if (!any) return;
 
@@ -314,6 +449,11 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
     for (int y = y0 + int(begin); y < y0 + int(end); ++y) {
       const uint8_t* s = Background.row(y) + 3 * x0;
       uint8_t* t = Target.row(y) + 3 * x0;
+      if (separate) {  // the row's parts left and right of the box, padding included
+        const size_t right = size_t(x1 + 1) * 3;
+        std::memcpy(Target.row(y), Background.row(y), size_t(x0) * 3);
+        std::memcpy(Target.row(y) + right, Background.row(y) + right, size_t(Background.stride()) - right);
+      }
       const uint8_t* f = Effect.picture ? Effect.picture->at(x0, y) : flatRow.data();
       const uint8_t* a = settings.UseAlpha ? Alpha->at(x0, y) : nullptr;
       if (mask.empty()) {
@@ -323,14 +463,15 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
       const uint8_t* m = &mask[size_t(y - y0) * bw];
       size_t i = 0;
       while (i < bw) {
-        if (m[i]) {
-          ++i;
-          continue;
-        }
         size_t j = i;
-        while (j < bw && !m[j]) ++j;
-        const size_t o = i * 3;
-        MixPixels(settings, key, s + o, f + o, a ? a + o : nullptr, t + o, j - i);
+        if (m[i]) {  // masked: the background stays
+          while (j < bw && m[j]) ++j;
+          if (separate) std::memcpy(t + i * 3, s + i * 3, (j - i) * 3);
+        } else {
+          while (j < bw && !m[j]) ++j;
+          const size_t o = i * 3;
+          MixPixels(settings, key, s + o, f + o, a ? a + o : nullptr, t + o, j - i);
+        }
         i = j;
       }
     }

@@ -3,6 +3,7 @@
 // resolution, then mixed into a copy of the frame picture inside the effect box, by one of five
 // mix modes, per channel, with alpha or with a transparent colour, except where the layer's
 // mask keeps the frame.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -99,5 +100,13 @@ struct EffectPixels {
 void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectPixels& Effect,
                      const BoxPicture* Alpha, EffectBox frameBox, std::string_view MaskRuns,
                      const MixSettings& settings);
+
+// "Add+alpha" without alpha over a run of `pixels` pixels (3 bytes each; t may be s), as
+// CompositeEffect mixes it: AddWeightedPixels takes the fastest of the implementations below
+// that the processor runs. All give the same bytes; they are declared here so that each can be
+// checked on its own. AddWeightedPixelsAvx2 does nothing and returns false without AVX2.
+void AddWeightedPixels(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels);
+void AddWeightedPixelsPortable(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels);
+bool AddWeightedPixelsAvx2(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels);
 
 }  // namespace qv

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -147,6 +150,121 @@ TEST(Composite, WithAlphaModesMatchTheFormulasOnEveryInput) {
   }
 }
 
+// "Add+alpha" without alpha as the formula reads: the weight k from the whole effect pixel f,
+// then each channel of the background pixel s.
+double LiteralWeight(const uint8_t f[3]) {
+  const int nonZero = (f[0] != 0) + (f[1] != 0) + (f[2] != 0);
+  return (double(f[0] + f[1] + f[2]) / 255.0) / double(nonZero == 0 ? 1 : nonZero);
+}
+void LiteralAddAlpha(const uint8_t s[3], const uint8_t f[3], double k, uint8_t t[3]) {
+  for (int c = 0; c < 3; ++c) {
+    const double r = std::nearbyint((1 - k) * s[c] + k * f[c]);
+    t[c] = uint8_t(r < 0 ? 0 : r > 255 ? 255 : r);
+  }
+}
+
+using AddWeightedFn = void (*)(const uint8_t*, const uint8_t*, uint8_t*, size_t);
+
+// Each implementation the processor runs, by name; the AVX2 one only where it is there.
+std::vector<std::pair<const char*, AddWeightedFn>> AddWeightedImplementations() {
+  std::vector<std::pair<const char*, AddWeightedFn>> list = {{"portable", AddWeightedPixelsPortable}};
+  uint8_t probe[3] = {};
+  if (AddWeightedPixelsAvx2(probe, probe, probe, 1))
+    list.push_back({"avx2", [](const uint8_t* s, const uint8_t* f, uint8_t* t, size_t n) {
+                      AddWeightedPixelsAvx2(s, f, t, n);
+                    }});
+  return list;
+}
+
+// Random backgrounds and effects (channels often 0 or 255, so every count of non-zero channels
+// and the extremes come up) in runs of every length up to 40 pixels at every byte offset, written
+// to a separate target and in place, then as one frame; every byte against the formula.
+TEST(Composite, AddAlphaWithoutAlphaMatchesTheFormulaOnRandomRuns) {
+  std::mt19937 rng(11);
+  auto channel = [&rng] {
+    const unsigned r = rng() % 8;
+    return uint8_t(r == 0 ? 0 : r == 1 ? 255 : rng());
+  };
+  constexpr size_t kPixels = 200000;
+  std::vector<uint8_t> s(kPixels * 3), f(kPixels * 3);
+  for (auto& b : s) b = channel();
+  for (auto& b : f) b = channel();
+  for (const auto& [name, mix] : AddWeightedImplementations()) {
+    for (bool inPlace : {false, true}) {
+      std::vector<uint8_t> t = inPlace ? s : std::vector<uint8_t>(s.size(), 0xA5);
+      size_t p = 0;
+      for (size_t len = 0; p < kPixels; len = (len + 1) % 41) {
+        const size_t n = std::min(len, kPixels - p);
+        mix(inPlace ? &t[3 * p] : &s[3 * p], &f[3 * p], &t[3 * p], n);
+        p += n;
+      }
+      for (size_t i = 0; i < kPixels; ++i) {
+        uint8_t expected[3];
+        LiteralAddAlpha(&s[3 * i], &f[3 * i], LiteralWeight(&f[3 * i]), expected);
+        for (int c = 0; c < 3; ++c)
+          ASSERT_EQ(t[3 * i + c], expected[c])
+              << name << (inPlace ? " in place" : "") << " pixel " << i << " channel " << c
+              << ": s " << int(s[3 * i + c]) << " f " << int(f[3 * i]) << "," << int(f[3 * i + 1])
+              << "," << int(f[3 * i + 2]);
+      }
+    }
+  }
+
+  // The same pixels as a frame through the composite, inside a box and around a mask.
+  const int w = 1000, h = int(kPixels / 1000);
+  Bitmap24 background(w, h);
+  BoxPicture effect = Whole(Bitmap24(w, h));
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(&s[size_t(y) * w * 3], w * 3, background.row(y));
+    std::copy_n(&f[size_t(y) * w * 3], w * 3, effect.pixels.row(y));
+  }
+  const EffectBox box{{1, 2}, {997, h - 2}};
+  Bitmap24 target;
+  CompositeEffect(background, target, {&effect, 0}, nullptr, box,
+                  MaskRunBytes(5, 0, 500) + MaskRunBytes(6, 37, 38), {kMixAddAlpha, false, false, 0});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* sp = background.row(y) + 3 * x;
+      uint8_t expected[3] = {sp[0], sp[1], sp[2]};
+      const bool masked = (y == 5 && x <= 500) || (y == 6 && (x == 37 || x == 38));
+      if (x >= box.min.x && x <= box.max.x && y >= box.min.y && y <= box.max.y && !masked) {
+        const uint8_t* fp = effect.pixels.row(y) + 3 * x;
+        LiteralAddAlpha(sp, fp, LiteralWeight(fp), expected);
+      }
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(target.row(y)[3 * x + c], expected[c]) << "frame pixel " << x << "," << y;
+    }
+}
+
+// Every effect colour over a few backgrounds, a different byte in each channel for some.
+TEST(Composite, AddAlphaWithoutAlphaMatchesTheFormulaOnEveryEffectColour) {
+  const uint8_t backgrounds[][3] = {{0, 0, 0}, {255, 255, 255}, {1, 128, 254}, {200, 53, 99}};
+  constexpr size_t kPixels = 1 << 16;  // one red value at a time
+  std::vector<uint8_t> s(kPixels * 3), f(kPixels * 3), t(kPixels * 3), expected(kPixels * 3);
+  std::vector<double> k(kPixels);
+  const auto implementations = AddWeightedImplementations();
+  for (int red = 0; red < 256; ++red) {
+    for (size_t i = 0; i < kPixels; ++i) {
+      f[3 * i] = uint8_t(i & 0xFF), f[3 * i + 1] = uint8_t(i >> 8), f[3 * i + 2] = uint8_t(red);
+      k[i] = LiteralWeight(&f[3 * i]);
+    }
+    for (const auto& bg : backgrounds) {
+      for (size_t i = 0; i < kPixels; ++i) {
+        std::copy(bg, bg + 3, &s[3 * i]);
+        LiteralAddAlpha(bg, &f[3 * i], k[i], &expected[3 * i]);
+      }
+      for (const auto& [name, mix] : implementations) {
+        mix(s.data(), f.data(), t.data(), kPixels);
+        if (t == expected) continue;
+        const size_t i = size_t(std::mismatch(t.begin(), t.end(), expected.begin()).first - t.begin());
+        FAIL() << name << ": background " << int(bg[0]) << "," << int(bg[1]) << "," << int(bg[2])
+               << " effect " << int(f[i / 3 * 3]) << "," << int(f[i / 3 * 3 + 1]) << "," << red
+               << " channel " << i % 3 << " gives " << int(t[i]) << ", not " << int(expected[i]);
+      }
+    }
+  }
+}
+
 TEST(Composite, TransparentColourWithoutAlphaOnlyAndExactOnAllThreeBytes) {
   const Color key = MakeColor(10, 20, 30);
   Bitmap24 effectPixels(3, 1);
@@ -228,6 +346,39 @@ TEST(Composite, OnlyTheBoxIsMixedAndTargetMayBeTheBackground) {
                   {kMixMix, false, false, 0});
   CompositeEffect(original, pictured, {&whole, 0}, nullptr, box, "", {kMixMix, false, false, 0});
   EXPECT_EQ(flat, pictured);
+}
+
+// A separate target of the frame's size holding an older picture: outside the box and under the
+// mask it must end up with the background, padding bytes included, exactly as when mixing in
+// place, in every mode.
+TEST(Composite, SeparateTargetOfTheSameSizeGetsTheWholeBackground) {
+  const int w = 29, h = 9;  // 87 bytes a row: one byte of padding
+  std::mt19937 rng(5);
+  Bitmap24 background(w, h), stale(w, h);
+  BoxPicture effect = Whole(Bitmap24(w, h)), alpha = Whole(Bitmap24(w, h));
+  for (int y = 0; y < h; ++y)
+    for (ptrdiff_t i = 0; i < background.stride(); ++i) {
+      background.row(y)[i] = uint8_t(rng());
+      stale.row(y)[i] = uint8_t(rng());
+      effect.pixels.row(y)[i] = uint8_t(rng());
+      alpha.pixels.row(y)[i] = uint8_t(rng());
+    }
+  const EffectBox box{{3, 2}, {25, 6}};
+  const std::string mask = MaskRunBytes(4, 0, 5) + MaskRunBytes(4, 10, 20) + MaskRunBytes(5, 24, 28);
+  for (uint16_t mode = 0; mode <= 5; ++mode)
+    for (bool useAlpha : {false, true}) {
+      const MixSettings settings{mode, useAlpha, false, 0};
+      Bitmap24 inPlace = background;
+      CompositeEffect(inPlace, inPlace, {&effect, 0}, &alpha, box, mask, settings);
+      Bitmap24 target = stale;
+      CompositeEffect(background, target, {&effect, 0}, &alpha, box, mask, settings);
+      ASSERT_EQ(target.byteSize(), inPlace.byteSize());
+      EXPECT_EQ(std::memcmp(target.data(), inPlace.data(), inPlace.byteSize()), 0)
+          << "mode " << mode << (useAlpha ? " with" : " without") << " alpha";
+      if (mode <= kMixAddAlpha) {
+        EXPECT_NE(target, background) << "mode " << mode;  // the box was mixed
+      }
+    }
 }
 
 TEST(Composite, DownsampleTruncatesTheBlockMean) {
