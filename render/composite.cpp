@@ -200,23 +200,28 @@ __attribute__((target("avx2"))) inline __m256d ByteToDouble(__m256i group, __m25
                        _mm256_set1_pd(4503599627370496.0));
 }
 
-// The four mixed pixels of a group, at the bytes where `masks` puts them (the rest zero).
-template <int kFirst>
-__attribute__((target("avx2"))) inline __m128i MixGroup(const uint8_t* s, const uint8_t* f,
-                                                        const GroupMasks& masks,
-                                                        const double* table) {
-  const __m256i sv = LoadGroup<kFirst>(s), fv = LoadGroup<kFirst>(f);
+// The weight indices of a group's four pixels: channel sum plus count of non-zero channels
+// shifted by the row shift.
+__attribute__((target("avx2"))) inline __m256i GroupWeightIndices(const uint8_t* f,
+                                                                  const GroupMasks& masks) {
   const __m256i zero = _mm256_setzero_si256();
-  // Index of the weight: channel sum + (non-zero channels << row shift).
-  const __m256i pixel = _mm256_shuffle_epi8(fv, Load32(masks.pixel));
+  const __m256i bytes =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f)));
+  const __m256i pixel = _mm256_shuffle_epi8(bytes, Load32(masks.pixel));
   const __m256i sum = _mm256_sad_epu8(pixel, zero);
   const __m256i n = _mm256_sad_epu8(_mm256_min_epu8(pixel, _mm256_set1_epi8(1)), zero);
-  const __m256i index = _mm256_add_epi64(sum, _mm256_slli_epi64(n, kWeightRowShift));
-  const __m256d k = _mm256_mask_i64gather_pd(_mm256_setzero_pd(), table, index,
-                                             _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+  return _mm256_add_epi64(sum, _mm256_slli_epi64(n, kWeightRowShift));
+}
+
+// The four mixed pixels of a group with weights k, at the bytes where `masks` puts them (the
+// rest zero).
+template <int kFirst>
+__attribute__((target("avx2"))) inline __m128i MixGroup(const uint8_t* s, const uint8_t* f,
+                                                        const GroupMasks& masks, __m256d k) {
+  const __m256i sv = LoadGroup<kFirst>(s), fv = LoadGroup<kFirst>(f);
   const __m256d w = _mm256_sub_pd(_mm256_set1_pd(1.0), k);
   const __m256d round = _mm256_set1_pd(6755399441055744.0);  // 1.5 x 2^52
-  __m256i out = zero;
+  __m256i out = _mm256_setzero_si256();
   for (int c = 0; c < 3; ++c) {
     const __m256d sc = ByteToDouble(sv, Load32(masks.channel[c]));
     const __m256d fc = ByteToDouble(fv, Load32(masks.channel[c]));
@@ -230,16 +235,31 @@ __attribute__((target("avx2"))) inline __m128i MixGroup(const uint8_t* s, const 
 __attribute__((target("avx2"))) void AddWeightedAvx2Kernel(const uint8_t* s, const uint8_t* f,
                                                            uint8_t* t, size_t pixels) {
   const double* table = Weights().k;
+  // The weights of a chunk are looked up first, so that the mixing does not wait on the lookups.
+  constexpr size_t kChunk = 256;
+  alignas(32) double weights[kChunk];
   size_t p = 0;
-  for (; p + 8 <= pixels; p += 8) {
-    const size_t o = 3 * p;
-    // Both groups read before anything is written, so t may be s.
-    const __m128i first = MixGroup<0>(s + o, f + o, kFirstGroup, table);  // bytes 0..11
-    const __m128i second =
-        MixGroup<4>(s + o + 8, f + o + 8, kSecondGroup, table);  // bytes 4..15 of o + 8
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + o), first);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + o + 8),
-                     _mm_or_si128(second, _mm_srli_si128(first, 8)));
+  while (p + 8 <= pixels) {
+    const size_t count = std::min(kChunk, (pixels - p) & ~size_t(7));
+    alignas(32) uint64_t index[kChunk];
+    for (size_t i = 0; i < count; i += 8) {
+      const size_t o = 3 * (p + i);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(index + i), GroupWeightIndices(f + o, kFirstGroup));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(index + i + 4),
+                         GroupWeightIndices(f + o + 8, kSecondGroup));
+    }
+    for (size_t i = 0; i < count; ++i) weights[i] = table[index[i]];
+    for (size_t i = 0; i < count; i += 8) {
+      const size_t o = 3 * (p + i);
+      // Both groups read before anything is written, so t may be s.
+      const __m128i first = MixGroup<0>(s + o, f + o, kFirstGroup, _mm256_load_pd(weights + i));
+      const __m128i second =
+          MixGroup<4>(s + o + 8, f + o + 8, kSecondGroup, _mm256_load_pd(weights + i + 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t + o), first);  // bytes 0..11
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t + o + 8),    // bytes 8..23
+                       _mm_or_si128(second, _mm_srli_si128(first, 8)));
+    }
+    p += count;
   }
   for (; p < pixels; ++p) {
     const uint8_t* q = f + 3 * p;
