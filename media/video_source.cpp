@@ -205,8 +205,13 @@ struct VideoSource::Impl {
   bool IndexOf(const AVFrame* f, int64_t& idx) {
     if (count_frames) {
       if (!have_last_idx) {
+        // The keyframe comes out once the next reference frame is in, so the packets sent
+        // besides those two (and any further reorder delay) were leading B-frames the decoder
+        // dropped. When it comes out at the end of the stream instead, no reference frame
+        // followed: every packet after the keyframe was one.
         int64_t drops = 0;
-        if (drops_leading_b) drops = std::max<int64_t>(0, packets_sent - dec->has_b_frames - 1);
+        if (drops_leading_b)
+          drops = std::max<int64_t>(0, packets_sent - (eof_sent ? 0 : dec->has_b_frames) - 1);
         idx = (anchor_dts - origin) + drops;
       } else {
         idx = last_idx + 1;

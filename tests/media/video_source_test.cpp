@@ -154,6 +154,35 @@ TEST_P(VideoSourceFormats, IndexOutsideTheVideoDeliversNothing) {
 INSTANTIATE_TEST_SUITE_P(AllCodecs, VideoSourceFormats, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
+// A clip whose last keyframe is followed in the file only by the B-frames shown before it: after
+// a seek to that keyframe nothing but the end of the stream brings it out of the decoder.
+TEST(VideoSource, BFrameAviEndingOnAKeyframeGivesItsLastFrames) {
+  av_log_set_level(AV_LOG_ERROR);
+  test::TempDir dir;
+  for (int frames : {13, 25}) {
+    SCOPED_TRACE(frames);
+    EncodedVideoOptions o;
+    o.encoder = "mpeg4", o.max_b_frames = 2, o.gop = 12, o.frames = frames;
+    const std::string path = dir.File("end" + std::to_string(frames) + ".avi");
+    std::string why;
+    if (!test::WriteEncodedVideo(path, o, &why)) GTEST_SKIP() << why;
+    for (int n = frames - 3; n < frames; ++n) {
+      VideoSource v;  // each read on its own, so it seeks
+      v.Open(path);
+      Bitmap24 frame;
+      ASSERT_TRUE(v.ReadFrame(n, frame)) << "frame " << n;
+      EXPECT_EQ(test::IdentifyFrame(frame, frames), n);
+    }
+    VideoSource v;
+    v.Open(path);
+    Bitmap24 frame;
+    for (int n : {frames - 1, frames - 2, 0, frames - 1}) {
+      ASSERT_TRUE(v.ReadFrame(n, frame)) << "frame " << n;
+      EXPECT_EQ(test::IdentifyFrame(frame, frames), n);
+    }
+  }
+}
+
 TEST(FrameCountFromDuration, CountsFramesLostOnlyToRounding) {
   struct Case {
     double duration, fps;
