@@ -1,7 +1,6 @@
 #include "render/composite.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
