@@ -532,9 +532,6 @@ void VideoSource::Open(const std::string& path) {
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   av_dict_set(&options, "format_whitelist", kAllowedDemuxers, 0);
-  // Only timestamps stored in the file: the ones FFmpeg infers for unstamped MPEG pictures after
-  // a seek can be off by frames. Unstamped frames are placed by the reader itself.
-  av_dict_set(&options, "fflags", "nofillin", 0);
   // The name is always a local file name, never a URL or a protocol chain.
   const std::string url = "file:" + path;
   AVFormatContext* fmt = nullptr;
@@ -547,8 +544,16 @@ void VideoSource::Open(const std::string& path) {
   }
   s.fmt = fmt;
   try {
+    // The stream's rate comes from the timestamps of its first packets. MPEG program streams
+    // stamp one picture per 2 KB pack, so it is taken with FFmpeg's inferred times: from the
+    // stored ones alone it can be missing or wrong (5/3 for a 25 fps stream of small pictures).
     r = avformat_find_stream_info(s.fmt, nullptr);
     if (r < 0) Raise("The video file " + path + " cannot be read (" + AvErrorText(r) + ")");
+    // From here on only timestamps stored in the file: the ones FFmpeg infers for unstamped MPEG
+    // pictures after a seek can be off by frames. Unstamped frames are placed by the reader
+    // itself. (The packets already read from the start keep FFmpeg's times, which are right
+    // there; the first reposition drops them.)
+    s.fmt->flags |= AVFMT_FLAG_NOFILLIN;
     for (unsigned i = 0; i < s.fmt->nb_streams; ++i) {
       AVStream* st = s.fmt->streams[i];
       if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {

@@ -183,6 +183,26 @@ TEST(VideoSource, BFrameAviEndingOnAKeyframeGivesItsLastFrames) {
   }
 }
 
+// Small pictures: several share one 2 KB pack of the program stream, so few carry a stored time.
+TEST(VideoSource, ProgramStreamOfSmallPicturesKeepsItsRateAndFrames) {
+  av_log_set_level(AV_LOG_ERROR);
+  test::TempDir dir;
+  EncodedVideoOptions o;
+  o.container = "mpeg", o.encoder = "mpeg2video", o.max_b_frames = 2, o.gop = 15, o.frames = 31;
+  const std::string path = dir.File("small.mpg");
+  std::string why;
+  if (!test::WriteEncodedVideo(path, o, &why)) GTEST_SKIP() << why;
+  VideoSource v;
+  v.Open(path);
+  EXPECT_DOUBLE_EQ(v.FrameRate(), 25.0);
+  EXPECT_EQ(v.FrameCount(), 31);
+  Bitmap24 frame;
+  for (int n : {14, 15, 16, 30, 0, 29}) {
+    ASSERT_TRUE(v.ReadFrame(n, frame)) << "frame " << n;
+    EXPECT_EQ(test::IdentifyFrame(frame, o.frames), n);
+  }
+}
+
 TEST(FrameCountFromDuration, CountsFramesLostOnlyToRounding) {
   struct Case {
     double duration, fps;
