@@ -11,59 +11,23 @@
 #include <thread>
 
 #include "base/bitmap24.h"
+#include "bench/frame_bench.h"
 #include "render/composite.h"
 #include "render/parallel.h"
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080;
-
-qv::Bitmap24 Noise(uint32_t seed) {
-  qv::Bitmap24 p(kWidth, kHeight);
-  std::mt19937 rng(seed);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth * 3; ++x) p.row(y)[x] = uint8_t(rng());
-  return p;
-}
-
-// Milliseconds for one plain copy of a frame (best of several).
-double CopyMs() {
-  static const double ms = [] {
-    qv::Bitmap24 a = Noise(1), b(kWidth, kHeight);
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      std::memcpy(b.data(), a.data(), a.byteSize());
-      benchmark::DoNotOptimize(b.data());
-      benchmark::ClobberMemory();
-      best = std::min(best, std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-  }();
-  return ms;
-}
-
-void BM_FrameCopy(benchmark::State& state) {
-  qv::Bitmap24 a = Noise(1), b(kWidth, kHeight);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.byteSize());
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["ms_best"] = CopyMs();
-}
+using namespace qvbench;
 
 void BM_Composite(benchmark::State& state) {
   static const qv::Bitmap24 background = Noise(2);
   static const qv::BoxPicture effect{Noise(3), {0, 0}};
   static const qv::BoxPicture alpha{Noise(4), {0, 0}};
   const qv::MixSettings settings{uint16_t(state.range(0)), state.range(1) != 0, false, 0};
-  const int threads =
-      state.range(2) == 0 ? int(std::thread::hardware_concurrency()) : int(state.range(2));
+  const int threads = ThreadsFromArg(state.range(2));
   qv::SetRenderThreadCount(threads);
   qv::Bitmap24 target(kWidth, kHeight);
-  const double copy = CopyMs();
+  CopyMs();  // the yardstick is measured before the passes, not between them
   double total = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -71,12 +35,9 @@ void BM_Composite(benchmark::State& state) {
                         {{0, 0}, {kWidth - 1, kHeight - 1}}, "", settings);
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
-    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    total += MsSince(t0);
   }
-  const double ms = total / double(state.iterations());
-  state.counters["ms_per_pass"] = ms;
-  state.counters["x_frame_copy"] = ms / copy;
-  state.counters["threads"] = threads;
+  ReportPass(state, total, threads);
 }
 
 // The reduction of a 4x supersampled full frame (7680x4320 buffer) to 1920x1080.
@@ -96,7 +57,7 @@ void BM_DownsampleFactor4(benchmark::State& state) {
     qv::BoxPicture r =
         qv::DownsampleBox(source, 4, {{0, 0}, {kWidth * 4 - 1, kHeight * 4 - 1}});
     benchmark::DoNotOptimize(r.pixels.data());
-    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    total += MsSince(t0);
   }
   const double ms = total / double(state.iterations());
   state.counters["ms_per_pass"] = ms;

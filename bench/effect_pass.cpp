@@ -15,40 +15,15 @@
 #include <thread>
 
 #include "base/bitmap24.h"
+#include "bench/frame_bench.h"
 #include "render/effect_pass.h"
 #include "render/parallel.h"
 
 namespace {
 
+using namespace qvbench;
+
 using qv::TPoint;
-
-constexpr int kWidth = 1920, kHeight = 1080;
-
-qv::Bitmap24 Noise(uint32_t seed, int w, int h) {
-  qv::Bitmap24 p(w, h);
-  std::mt19937 rng(seed);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w * 3; ++x) p.row(y)[x] = uint8_t(rng());
-  return p;
-}
-
-// Milliseconds for one plain copy of a frame (best of several).
-double CopyMs() {
-  static const double ms = [] {
-    qv::Bitmap24 a = Noise(1, kWidth, kHeight), b(kWidth, kHeight);
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      std::memcpy(b.data(), a.data(), a.byteSize());
-      benchmark::DoNotOptimize(b.data());
-      benchmark::ClobberMemory();
-      best = std::min(best, std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-  }();
-  return ms;
-}
 
 struct Scene {
   TPoint c1, c2, c3, c4;
@@ -64,13 +39,12 @@ constexpr Scene kGlowBlade{{665, 275}, {735, 205}, {1195, 665}, {1125, 735}, tru
 
 void RunPass(benchmark::State& state, const Scene& s) {
   const int factor = int(state.range(0));
-  const int threads =
-      state.range(1) == 0 ? int(std::thread::hardware_concurrency()) : int(state.range(1));
+  const int threads = ThreadsFromArg(state.range(1));
   qv::SetRenderThreadCount(threads);
   static const qv::Bitmap24 background = Noise(2, kWidth, kHeight);
   static const qv::Bitmap24 picture = Noise(3, 1024, 256);
   qv::Bitmap24 target(kWidth, kHeight);
-  const double copy = CopyMs();
+  CopyMs();  // the yardstick is measured before the passes, not between them
   double total = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -78,23 +52,11 @@ void RunPass(benchmark::State& state, const Scene& s) {
                           factor > 1, factor, false, 0, "", false, picture, s.withColor,
                           qv::MakeColor(255, 160, 40), s.blur, s.roundness, s.quadMode);
     benchmark::DoNotOptimize(target.data());
-    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    total += MsSince(t0);
   }
-  const double ms = total / double(state.iterations());
-  state.counters["ms_per_pass"] = ms;
-  state.counters["x_frame_copy"] = ms / copy;
-  state.counters["threads"] = threads;
+  ReportPass(state, total, threads);
 }
 
-void BM_FrameCopy(benchmark::State& state) {
-  qv::Bitmap24 a = Noise(1, kWidth, kHeight), b(kWidth, kHeight);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.byteSize());
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["ms_best"] = CopyMs();
-}
 void BM_ImageTrapezoid(benchmark::State& state) { RunPass(state, kTrapezoid); }
 void BM_GlowBlade(benchmark::State& state) { RunPass(state, kGlowBlade); }
 

@@ -12,33 +12,16 @@
 #include <thread>
 
 #include "base/bitmap24.h"
+#include "bench/frame_bench.h"
 #include "render/glow_shape.h"
 #include "render/grey_plane.h"
 #include "render/parallel.h"
 
 namespace {
 
+using namespace qvbench;
+
 using qv::TPoint;
-
-constexpr int kWidth = 1920, kHeight = 1080;
-
-// Milliseconds for one plain copy of a frame buffer (best of several).
-double CopyMs() {
-  static const double ms = [] {
-    qv::Bitmap24 a(kWidth, kHeight), b(kWidth, kHeight);
-    a.fill(0x406080);
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      std::memcpy(b.data(), a.data(), a.byteSize());
-      benchmark::DoNotOptimize(b.data());
-      benchmark::ClobberMemory();
-      best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-  }();
-  return ms;
-}
 
 struct Scene {
   TPoint c1, c2, c3, c4;
@@ -54,11 +37,11 @@ TPoint Scale(TPoint p, int f) { return {p.x * f, p.y * f}; }
 
 template <typename Alpha>
 void RunGlow(benchmark::State& state, const Scene& s, int factor) {
-  const int threads = state.range(0) == 0 ? int(std::thread::hardware_concurrency()) : int(state.range(0));
+  const int threads = ThreadsFromArg(state.range(0));
   qv::SetRenderThreadCount(threads);
   qv::Bitmap24 effect(kWidth * factor, kHeight * factor);
   Alpha alpha(kWidth * factor, kHeight * factor);
-  const double copy = CopyMs();
+  CopyMs();  // the yardstick is measured before the passes, not between them
   double total = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -66,23 +49,9 @@ void RunGlow(benchmark::State& state, const Scene& s, int factor) {
         qv::DrawGlowShape(effect, alpha, Scale(s.c1, factor), Scale(s.c2, factor), Scale(s.c3, factor),
                           Scale(s.c4, factor), 0x3080FF, s.blur, s.roundness, s.quadMode);
     benchmark::DoNotOptimize(box);
-    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    total += MsSince(t0);
   }
-  const double ms = total / double(state.iterations());
-  state.counters["ms_per_pass"] = ms;
-  state.counters["x_frame_copy"] = ms / copy;
-  state.counters["threads"] = threads;
-}
-
-void BM_FrameCopy(benchmark::State& state) {
-  qv::Bitmap24 a(kWidth, kHeight), b(kWidth, kHeight);
-  a.fill(0x406080);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.byteSize());
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["ms_best"] = CopyMs();
+  ReportPass(state, total, threads);
 }
 
 void BM_GlowTypical(benchmark::State& state) { RunGlow<qv::Bitmap24>(state, kTypical, 1); }
