@@ -152,7 +152,13 @@ void PlainEncoder(benchmark::State& state, const char* name, AVPixelFormat fmt, 
   av_opt_set_int(sws, "dst_format", fmt, 0);
   av_opt_set_int(sws, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
   av_opt_set_int(sws, "threads", 0, 0);
-  sws_init_context(sws, nullptr, nullptr);
+  if (sws_init_context(sws, nullptr, nullptr) < 0) {
+    state.SkipWithError("the conversion cannot be set up");
+    sws_freeContext(sws);
+    av_frame_free(&frame);
+    avcodec_free_context(&c);
+    return;
+  }
   AVFrame* in = av_frame_alloc();
   in->format = AV_PIX_FMT_BGR24;
   in->width = kW;
