@@ -310,6 +310,13 @@ void SetComponentCaption(const Component& c, const QString& caption) {
   }
 }
 
+Edit* NewEdit(const char* name, const QString& text, QWidget* parent, int tag) {
+  auto* e = new Edit(text, parent);
+  e->setObjectName(name);
+  e->Tag = tag;
+  return e;
+}
+
 QLabel* NewLabel(const QString& caption, QWidget* parent) {
   auto* label = new QLabel(caption, parent);
   label->setTextFormat(Qt::PlainText);

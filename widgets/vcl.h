@@ -228,6 +228,8 @@ class Swatch : public QFrame {
 
 // A caption label (plain text: a translated caption is never read as markup).
 QLabel* NewLabel(const QString& caption, QWidget* parent = nullptr);
+// An edit with its designer name, text and tag.
+Edit* NewEdit(const char* name, const QString& text, QWidget* parent, int tag = 0);
 
 // A page of a tab control whose caption is the tab's text.
 class TabSheet : public QWidget {

@@ -7,7 +7,10 @@
 namespace qv {
 
 Application::Application(std::string programFolder, QStringList arguments)
-    : ProgramFolder(std::move(programFolder)), Arguments(std::move(arguments)) {
+    : ProgramFolder(std::move(programFolder)),
+      Arguments(std::move(arguments)),
+      Session(ProgramFolder),
+      Languages{ProgramFolder, &forms_, {}} {
   QCoreApplication::setApplicationName(kApplicationTitle);
   // Closing the main window ends the program (TForm1::OnMainClosed), whatever else is open.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -16,7 +19,7 @@ Application::Application(std::string programFolder, QStringList arguments)
     slot.reset(form);
     forms_.push_back(form);
   };
-  add(Form1, new TForm1(*this));
+  add(Form1, new TForm1(Session, Languages, Arguments));
   add(Form2, new TForm2);
   add(Form4, new TForm4);
   add(Form5, new TForm5);
@@ -36,10 +39,13 @@ Application::Application(std::string programFolder, QStringList arguments)
   add(Form18, new TForm18);
   add(Form19, new TForm19);
   add(Form20, new TForm20);
-  add(Form21, new TForm21(*this));
+  add(Form21, new TForm21(Languages));
   add(Form22, new TForm22);
   add(Form23, new TForm23);
   add(Form24, new TForm24);
+
+  Form1->Peers.LanguageDialog = Form21.get();
+  Form1->Peers.Messages = Form23.get();
 }
 
 Application::~Application() {

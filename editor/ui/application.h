@@ -1,12 +1,15 @@
 #pragma once
-// The program block: the application title, the 24 windows created once each in a fixed order
-// (the main window first and alone shown), and the start that shows the main window.
+// The program block: the application title, the editing session, the 24 windows created once
+// each in a fixed order (the main window first and alone shown) and handed what they use, and the
+// start that shows the main window.
 #include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/session.h"
 #include "editor/ui/forms.h"
+#include "editor/ui/language.h"
 #include "editor/ui/main_window.h"
 
 namespace qv {
@@ -23,6 +26,9 @@ struct Application {
 
   std::string ProgramFolder;
   QStringList Arguments;
+  // The editing session and the language files outlive every window.
+  EditorSession Session;
+  LanguageFiles Languages;
 
   // In creation order. Form1 is created before any other window exists.
   std::unique_ptr<TForm1> Form1;

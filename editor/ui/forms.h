@@ -10,15 +10,7 @@
 
 namespace qv {
 
-struct Application;
-
-// Frame list window. It holds the frame list (one source entry per frame).
-class TForm2 : public DialogForm {
-  Q_OBJECT
- public:
-  explicit TForm2(QWidget* parent = nullptr) : DialogForm("Form2", "Insert files to the list", parent) {}
-  std::vector<std::string> FrameList;
-};
+struct LanguageFiles;
 
 #define QV_SHELL_FORM(Class, Name, Caption)                                              \
   class Class : public DialogForm {                                                      \
@@ -26,6 +18,7 @@ class TForm2 : public DialogForm {
     explicit Class(QWidget* parent = nullptr) : DialogForm(Name, Caption, parent) {}     \
   };
 
+QV_SHELL_FORM(TForm2, "Form2", "Insert files to the list")
 QV_SHELL_FORM(TForm4, "Form4", "Set JPEG Quality")
 QV_SHELL_FORM(TForm5, "Form5", "Select range")
 QV_SHELL_FORM(TForm6, "Form6", "Goto frame")
@@ -54,7 +47,7 @@ QV_SHELL_FORM(TForm24, "Form24", "About")
 class TForm21 : public DialogForm {
   Q_OBJECT
  public:
-  explicit TForm21(Application& app, QWidget* parent = nullptr);
+  explicit TForm21(LanguageFiles& languages, QWidget* parent = nullptr);
   QListWidget* ListBox1;
   Button* Button1;  // OK
   Button* Button2;  // Cancel
@@ -71,7 +64,7 @@ class TForm21 : public DialogForm {
   void showEvent(QShowEvent* event) override;
 
  private:
-  Application& app_;
+  LanguageFiles& languages_;
 };
 
 // Never shown: its label captions are the texts of the program's questions, so that language

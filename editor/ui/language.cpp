@@ -5,13 +5,14 @@
 #include <QVBoxLayout>
 
 #include "base/ini_file.h"
-#include "editor/ui/application.h"
+#include "editor/ui/forms.h"
+#include "editor/ui/main_window.h"
 #include "widgets/vcl.h"
 
 namespace qv {
 
 namespace {
-std::string LanguagesIni(const Application& app) { return app.ProgramFolder + "languages.ini"; }
+std::string LanguagesIni(const LanguageFiles& languages) { return languages.ProgramFolder + "languages.ini"; }
 }  // namespace
 
 bool IsSafeLanguageName(const std::string& name) {
@@ -36,11 +37,11 @@ std::vector<std::string> RadioItemsFromValue(std::string v, int old) {
   return items;
 }
 
-void LoadLanguage(Application& app, const std::string& name) {
+void LoadLanguage(LanguageFiles& languages, const std::string& name) {
   if (IsSafeLanguageName(name)) {
-    IniFile file(app.ProgramFolder + name + ".ini");
+    IniFile file(languages.ProgramFolder + name + ".ini");
     for (const std::string& section : file.ReadSections()) {
-      for (Form* form : app.Forms()) {
+      for (Form* form : *languages.Windows) {
         if (form->Name() != section) continue;  // window names match exactly, case included
         for (const Component& c : form->Components()) {
           const std::string v = file.ReadString(section, c.Name, kMissingKey);
@@ -59,12 +60,12 @@ void LoadLanguage(Application& app, const std::string& name) {
       }
     }
   }
-  app.Form1->S.CurrentLanguage = name;
+  languages.CurrentLanguage = name;
 }
 
-void CreateLanguageTemplate(Application& app) {
-  IniFile file(app.ProgramFolder + "lang.ini");
-  for (Form* form : app.Forms()) {
+void CreateLanguageTemplate(const LanguageFiles& languages) {
+  IniFile file(languages.ProgramFolder + "lang.ini");
+  for (Form* form : *languages.Windows) {
     for (const Component& c : form->Components()) {
       std::string value;
       switch (c.Kind) {
@@ -87,13 +88,13 @@ void CreateLanguageTemplate(Application& app) {
   }
 }
 
-void SaveLanguageChoice(Application& app, const std::string& name) {
-  IniFile file(LanguagesIni(app));
+void SaveLanguageChoice(const LanguageFiles& languages, const std::string& name) {
+  IniFile file(LanguagesIni(languages));
   file.WriteString("Actual_lang", "Actual_lang", name);
 }
 
-std::vector<std::string> OfferedLanguages(const Application& app) {
-  IniFile file(LanguagesIni(app));
+std::vector<std::string> OfferedLanguages(const LanguageFiles& languages) {
+  IniFile file(LanguagesIni(languages));
   return file.ReadSection("Languages");
 }
 
@@ -101,7 +102,7 @@ std::vector<std::string> OfferedLanguages(const Application& app) {
 // The main window's Language menu.
 
 void TForm1::Lang1Click() {
-  const std::vector<std::string> names = OfferedLanguages(app_);
+  const std::vector<std::string> names = OfferedLanguages(languages_);
   for (QAction* item : languageItems_) {
     Remove(item);
     delete item;
@@ -118,17 +119,17 @@ void TForm1::Lang1Click() {
   }
 }
 
-void TForm1::English1Click(QAction* item) { LoadLanguage(app_, FromQ(item->text())); }
+void TForm1::English1Click(QAction* item) { LoadLanguage(languages_, FromQ(item->text())); }
 
-void TForm1::Createtemplate1Click() { CreateLanguageTemplate(app_); }
+void TForm1::Createtemplate1Click() { CreateLanguageTemplate(languages_); }
 
-void TForm1::Save1Click() { SaveLanguageChoice(app_, S.CurrentLanguage); }
+void TForm1::Save1Click() { SaveLanguageChoice(languages_, languages_.CurrentLanguage); }
 
 // ---------------------------------------------------------------------------------------------
 // The language dialog.
 
-TForm21::TForm21(Application& app, QWidget* parent)
-    : DialogForm("Form21", "Select language", parent), app_(app) {
+TForm21::TForm21(LanguageFiles& languages, QWidget* parent)
+    : DialogForm("Form21", "Select language", parent), languages_(languages) {
   setWindowFlag(Qt::WindowStaysOnTopHint);
   auto* box = new QVBoxLayout(this);
   ListBox1 = new QListWidget(this);
@@ -154,7 +155,7 @@ void TForm21::showEvent(QShowEvent* event) {
 
 void TForm21::FormShow() {
   ListBox1->clear();
-  for (const std::string& name : OfferedLanguages(app_)) ListBox1->addItem(ToQ(name));
+  for (const std::string& name : OfferedLanguages(languages_)) ListBox1->addItem(ToQ(name));
   ListBox1->setCurrentRow(-1);
   ListBox1->clearSelection();
   for (int i = 0; i < ListBox1->count(); ++i) {
@@ -175,8 +176,8 @@ std::string TForm21::SelectedLanguage() const {
   return FromQ(ListBox1->currentItem()->text());
 }
 
-void TForm21::Button1Click() { LoadLanguage(app_, SelectedLanguage()); }
+void TForm21::Button1Click() { LoadLanguage(languages_, SelectedLanguage()); }
 
-void TForm21::Button3Click() { SaveLanguageChoice(app_, SelectedLanguage()); }
+void TForm21::Button3Click() { SaveLanguageChoice(languages_, SelectedLanguage()); }
 
 }  // namespace qv

@@ -6,7 +6,14 @@
 
 namespace qv {
 
-struct Application;
+class Form;
+
+// The language files of the program folder and the windows they translate.
+struct LanguageFiles {
+  std::string ProgramFolder;           // with its trailing "/"
+  const std::vector<Form*>* Windows;   // every window, in creation order
+  std::string CurrentLanguage;         // the language applied last
+};
 
 // The default handed to every lookup; getting it back means the key is not in the file.
 inline constexpr const char* kMissingKey = "#&@";
@@ -23,16 +30,16 @@ std::vector<std::string> RadioItemsFromValue(std::string value, int oldCount);
 
 // Applies the language file of Name to every window, then remembers Name as the current
 // language (also when the file is missing or matches nothing).
-void LoadLanguage(Application& app, const std::string& name);
+void LoadLanguage(LanguageFiles& languages, const std::string& name);
 
 // Writes the current captions of every window into lang.ini in the program folder. Empty
 // captions (but those of speed buttons) become a single blank first, on the window too.
-void CreateLanguageTemplate(Application& app);
+void CreateLanguageTemplate(const LanguageFiles& languages);
 
 // Stores Name as the language loaded at the next start.
-void SaveLanguageChoice(Application& app, const std::string& name);
+void SaveLanguageChoice(const LanguageFiles& languages, const std::string& name);
 
 // The languages offered: the key names of section Languages of languages.ini, in file order.
-std::vector<std::string> OfferedLanguages(const Application& app);
+std::vector<std::string> OfferedLanguages(const LanguageFiles& languages);
 
 }  // namespace qv

@@ -1,5 +1,4 @@
-// The main window: its controls, its creation and show handlers, the close question and the
-// frame change.
+// The main window: its regions, its creation and show handlers and the close question.
 #include "editor/ui/main_window.h"
 
 #include <QCloseEvent>
@@ -15,14 +14,10 @@
 #include "base/error.h"
 #include "base/ini_file.h"
 #include "base/numbers.h"
-#include "editor/ui/application.h"
+#include "editor/ui/forms.h"
 #include "editor/ui/language.h"
-#include "media/avi_reader.h"
 
 namespace qv {
-
-Unit1State::Unit1State() = default;
-Unit1State::~Unit1State() = default;
 
 QImage TriangleCursorImage() {
   constexpr int kLeg = 16;
@@ -41,7 +36,8 @@ QImage TriangleCursorImage() {
 
 QCursor TriangleCursor() { return QCursor(QPixmap::fromImage(TriangleCursorImage()), 0, 0); }
 
-TForm1::TForm1(Application& app) : QMainWindow(nullptr), Form("Form1"), app_(app) {
+TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arguments)
+    : QMainWindow(nullptr), Form("Form1"), S(session), languages_(languages), arguments_(std::move(arguments)) {
   setObjectName("Form1");
   setWindowTitle("Quovantis by Tozwick 0.967beta");
   OnMainClosed = [] { QCoreApplication::exit(0); };
@@ -51,27 +47,21 @@ TForm1::TForm1(Application& app) : QMainWindow(nullptr), Form("Form1"), app_(app
   auto* columns = new QHBoxLayout(central);
   auto* left = new QVBoxLayout;
   columns->addLayout(left, 1);
-
-  ScrollBox1 = new QScrollArea(central);
-  ScrollBox1->setObjectName("ScrollBox1");
-  auto* content = new QWidget;
-  content->setMinimumSize(320, 240);
-  Image1 = new QLabel(content);
-  Image1->setObjectName("Image1");
-  ScrollBox1->setWidget(content);
-  left->addWidget(ScrollBox1, 1);
-  BuildBottomPanel(central);
-  left->addWidget(TrackBar1);
-  auto* counters = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label5, Label6, Edit4, UpDown4, Label8, Label9})
-    counters->addWidget(w);
-  counters->addStretch(1);
-  left->addLayout(counters);
-
-  BuildTabs(central);
+  Picture = std::make_unique<PictureArea>(*this, S.ShownPicture, central);
+  left->addWidget(Picture->ScrollBox1, 1);
+  Bottom = std::make_unique<BottomPanel>(*this, central);
+  left->addWidget(Bottom->Widget);
+  PageControl1 = new QTabWidget(central);
+  BuildTabs();
   columns->addWidget(PageControl1);
   setCentralWidget(central);
   resize(1024, 700);
+
+  Bottom->TrackBar1->OnChange = [this] { TrackBar1Change(); };
+  Settings->CheckBox9->OnClick = [this] { setfocusClick(); };
+  Settings->CheckBox8->OnClick = [this] { setfocusClick(); };
+  Settings->Edit8->OnChange = [this] { Edit8Change(Settings->Edit8); };
+  Settings->Edit9->OnChange = [this] { Edit8Change(Settings->Edit9); };
 
   FormCreate();
 }
@@ -116,101 +106,24 @@ void TForm1::BuildMenus() {
   SaveDialog1->setDefaultSuffix("qvt");
 }
 
-void TForm1::BuildTabs(QWidget* parent) {
-  PageControl1 = new QTabWidget(parent);
+void TForm1::BuildTabs() {
   PageControl1->setObjectName("PageControl1");
   PageControl1->setFixedWidth(330);
   TabSheet1 = Add("TabSheet1", ComponentKind::TabSheet, new TabSheet(PageControl1, "Effect"));
   TabSheet2 = Add("TabSheet2", ComponentKind::TabSheet, new TabSheet(PageControl1, "Mask"));
   TabSheet3 = Add("TabSheet3", ComponentKind::TabSheet, new TabSheet(PageControl1, "Settings"));
-
-  // Effect: the layer panel (filled in by the layer panel's own code).
-  auto* effect = new QVBoxLayout(TabSheet1);
-  RadioGroup1 = Add("RadioGroup1", ComponentKind::RadioGroup,
-                    new RadioGroup("Points", {"2 points", "4 points", "Render 2 points as 4"}, 0, TabSheet1));
-  SpeedButton4 = Add("SpeedButton4", ComponentKind::SpeedButton, new SpeedButton("Set positions \"L\"", TabSheet1));
-  effect->addWidget(RadioGroup1);
-  effect->addWidget(SpeedButton4);
-  effect->addStretch(1);
-
-  // Settings.
-  auto* settings = new QGridLayout(TabSheet3);
-  CheckBox9 = Add("CheckBox9", ComponentKind::CheckBox, new CheckBox("Keyframe editing", false, TabSheet3));
-  Label22 = Add("Label22", ComponentKind::Label, NewLabel("Move image", TabSheet3));
-  Label23 = Add("Label23", ComponentKind::Label, NewLabel("x", TabSheet3));
-  Edit8 = new Edit("0", TabSheet3);
-  Edit8->setObjectName("Edit8");
-  Edit8->Tag = 1;
-  Label24 = Add("Label24", ComponentKind::Label, NewLabel("y", TabSheet3));
-  Edit9 = new Edit("0", TabSheet3);
-  Edit9->setObjectName("Edit9");
-  Edit9->Tag = 2;
-  CheckBox8 = Add("CheckBox8", ComponentKind::CheckBox, new CheckBox("Use Anti Aliasing", false, TabSheet3));
-  Edit5 = new Edit("2", TabSheet3);
-  Edit5->setObjectName("Edit5");
-  UpDown5 = new UpDown(Edit5, 2, 4, 2, TabSheet3);
-  UpDown5->setObjectName("UpDown5");
-  SpeedButton33 = Add("SpeedButton33", ComponentKind::SpeedButton, new SpeedButton("Set layer count:", TabSheet3));
-  Edit10 = new Edit("10", TabSheet3);
-  Edit10->setObjectName("Edit10");
-  for (Edit* e : {Edit8, Edit9, Edit5, Edit10}) e->setFixedWidth(50);
-
-  settings->addWidget(CheckBox9, 0, 0, 1, 4);
-  settings->addWidget(Label22, 1, 0);
-  settings->addWidget(Label23, 1, 1);
-  settings->addWidget(Edit8, 1, 2);
-  settings->addWidget(Label24, 2, 1);
-  settings->addWidget(Edit9, 2, 2);
-  settings->addWidget(CheckBox8, 3, 0, 1, 2);
-  settings->addWidget(Edit5, 3, 2);
-  settings->addWidget(UpDown5, 3, 3);
-  settings->addWidget(SpeedButton33, 4, 0, 1, 2);
-  settings->addWidget(Edit10, 4, 2);
-  settings->setRowStretch(5, 1);
-  settings->setColumnStretch(4, 1);
-
-  CheckBox9->OnClick = [this] { setfocusClick(); };
-  CheckBox8->OnClick = [this] { setfocusClick(); };
-  Edit8->OnChange = [this] { Edit8Change(Edit8); };
-  Edit9->OnChange = [this] { Edit8Change(Edit9); };
-}
-
-void TForm1::BuildBottomPanel(QWidget* parent) {
-  TrackBar1 = new TrackBar(Qt::Horizontal, parent);
-  TrackBar1->setObjectName("TrackBar1");
-  TrackBar1->SetRange(0, 0);
-  TrackBar1->setPageStep(10);
-  TrackBar1->setSingleStep(1);
-  TrackBar1->setTickPosition(QSlider::TicksBelow);
-  TrackBar1->OnChange = [this] { TrackBar1Change(); };
-  Label4 = Add("Label4", ComponentKind::Label, NewLabel("Frame:", parent));
-  Label5 = Add("Label5", ComponentKind::Label, NewLabel("0/0", parent));
-  Label6 = Add("Label6", ComponentKind::Label, NewLabel("Layer:", parent));
-  Edit4 = new Edit("0", parent);
-  Edit4->setObjectName("Edit4");
-  Edit4->setFixedWidth(50);
-  UpDown4 = new UpDown(Edit4, 0, 10, 0, parent);
-  UpDown4->setObjectName("UpDown4");
-  Label8 = Add("Label8", ComponentKind::Label, NewLabel("Frame filename:", parent));
-  Label9 = Add("Label9", ComponentKind::Label, NewLabel("  ", parent));
+  Effect = std::make_unique<LayerPanel>(*this, TabSheet1);
+  Settings = std::make_unique<SettingsTab>(*this, TabSheet3);
 }
 
 TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::FormCreate() {
   const QCursor cursor = TriangleCursor();
-  Image1->setCursor(cursor);
-  ScrollBox1->setCursor(cursor);
-  ScrollBox1->viewport()->setCursor(cursor);
-  S.AviReader = std::make_unique<TAVIOlv>();
-  S.FrameBitmap = Bitmap24();
-  S.AlphaImage = Bitmap24();
-  S.VideoImportMethod = 0;
-  S.UndoList.assign(1, UndoEntry{});
-  S.ImageOffsetX = 0;
-  S.ImageOffsetY = 0;
-  S.Model.LayerCount = 10;
-  S.ProjectChanged = false;
+  Picture->Image1->setCursor(cursor);
+  Picture->ScrollBox1->setCursor(cursor);
+  Picture->ScrollBox1->viewport()->setCursor(cursor);
+  S.CreateMainWindowObjects();
 }
 
 void TForm1::FormShow() {
@@ -220,30 +133,31 @@ void TForm1::FormShow() {
   S.AbortRequested = false;
 
   // Only the first argument counts, and only when it names an existing file (not a folder).
-  S.OpenFromCommandLine = !app_.Arguments.isEmpty() && QFileInfo(app_.Arguments.first()).isFile();
+  S.OpenFromCommandLine = !arguments_.isEmpty() && QFileInfo(arguments_.first()).isFile();
   if (S.OpenFromCommandLine) {
     // A failed open is shown; the language is still applied.
     Entry([this] { Open1Click(); });
     S.OpenFromCommandLine = false;
   }
 
-  IniFile settings(app_.ProgramFolder + "languages.ini");
+  IniFile settings(S.ProgramFolder + "languages.ini");
   const std::string saved = settings.ReadString("Actual_lang", "Actual_lang", "");
   if (!saved.empty()) {
-    LoadLanguage(app_, saved);
+    LoadLanguage(languages_, saved);
     return;
   }
-  if (app_.Form21->ShowModal() != mrOk) return;
+  TForm21* dialog = Peers.LanguageDialog;
+  if (!dialog || dialog->ShowModal() != mrOk) return;
   // With nothing selected the dialog's OK has shown the list error already; once is enough.
-  if (!app_.Form21->HasSelection()) return;
-  LoadLanguage(app_, app_.Form21->SelectedLanguage());
+  if (!dialog->HasSelection()) return;
+  LoadLanguage(languages_, dialog->SelectedLanguage());
 }
 
 void TForm1::Exit1Click() { close(); }
 
 bool TForm1::FormCloseQuery() {
   if (!S.ProjectChanged) return true;
-  QMessageBox box(QMessageBox::Question, "Confirm", app_.Form23->Label1->text(),
+  QMessageBox box(QMessageBox::Question, "Confirm", Peers.Messages ? Peers.Messages->Label1->text() : QString(),
                   QMessageBox::Ok | QMessageBox::Cancel, this);
   box.setObjectName("CloseQuestion");
   box.setEscapeButton(QMessageBox::Cancel);
@@ -261,43 +175,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (OnMainClosed) OnMainClosed();
 }
 
-void TForm1::FormDestroy() {
-  if (S.AviReader && !S.AviReader->FileName.empty()) S.AviReader->Close();
-  S.AviReader.reset();
-  S.FrameBitmap = Bitmap24();
-  S.AlphaImage = Bitmap24();
-  MediaClose(S.MediaReader);
-}
-
-void TForm1::TrackBar1Change() {
-  if (S.Model.FrameCount > 0) {
-    Label5->setText(QString::number(int64_t(TrackBar1->Position()) + 1) + "/" +
-                    QString::number(S.Model.FrameCount));
-  }
-}
-
-void TForm1::setfocusClick() { TrackBar1->setFocus(); }
-
-void TForm1::Edit8Change(Edit* sender) {
-  int32_t value = 0;
-  if (!TryStrToInt(sender->Text(), value)) return;  // anything else is ignored silently
-  if (sender->Tag == 1) {
-    S.ImageOffsetX = value;
-    Image1->move(value, Image1->y());
-  } else if (sender->Tag == 2) {
-    S.ImageOffsetY = value;
-    Image1->move(Image1->x(), value);
-  }
-}
-
-void TForm1::MarkProjectChanged() { S.ProjectChanged = true; }
-
-void TForm1::ResetUndoList() { S.UndoList.assign(1, UndoEntry{}); }
+void TForm1::FormDestroy() { S.ReleaseMainWindowObjects(); }
 
 void TForm1::SetLayerCount(int32_t count) {
-  qv::SetLayerCount(S.Model, count);
+  S.SetLayerCount(count);
   // The up-downs hold signed 16-bit values.
-  UpDown4->SetMax(int16_t(count - 1));
+  Bottom->UpDown4->SetMax(int16_t(count - 1));
+}
+
+void TForm1::SetFrameRateText(const std::string&) {}
+
+void TForm1::PictureChanged() {
+  Picture->Image1->PictureChanged();
+  Picture->FitContent();
 }
 
 }  // namespace qv

@@ -1,12 +1,14 @@
 #pragma once
-// The main window. Its editing state lives in one struct (Unit1State); its handlers are spread
-// over several files by concern (start-up and close, the File menu, the Language menu, ...).
+// The main window. Its state is the editing session (editor/session.h); its controls live in
+// its regions (picture area, bottom panel, the tabs' panels), each a class of its own; its
+// handlers are spread over files by concern (start-up and close, the File menu, the Language
+// menu, the frame change, the view).
 #include <QCursor>
 #include <QFileDialog>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
-#include <QScrollArea>
+#include <QStringList>
 #include <QTabWidget>
 #include <cstdint>
 #include <functional>
@@ -14,49 +16,29 @@
 #include <string>
 #include <vector>
 
-#include "base/bitmap24.h"
-#include "media/avidshow.h"
-#include "model/timeline.h"
+#include "editor/current_frame.h"
+#include "editor/session.h"
+#include "editor/ui/bottom_panel.h"
+#include "editor/ui/layer_panel.h"
+#include "editor/ui/picture_area.h"
+#include "editor/ui/settings_tab.h"
 #include "widgets/vcl.h"
 
 namespace qv {
 
-struct Application;
-class TAVIOlv;
+class TForm21;
+class TForm23;
+struct LanguageFiles;
 
-// One entry of the undo list: the record as it was before the first store of a run of edits.
-// Entry 0 is the start entry (frame 0, layer 0, an empty record).
-struct UndoEntry {
-  int32_t FrameIndex = 0;
-  int32_t LayerIndex = 0;
-  tframe SavedRecord;
+// The other windows the main window talks to. They are created after it, so the program block
+// hands them over once every window exists.
+struct MainWindowPeers {
+  TForm21* LanguageDialog = nullptr;
+  TForm23* Messages = nullptr;
 };
 
-// The main window's editing state.
-struct Unit1State {
-  Unit1State();
-  ~Unit1State();
-  TimelineModel Model;  // Timeline, FrameCount, LayerCount
-  std::unique_ptr<TAVIOlv> AviReader;  // the AVIFile frame reader, no file open at start
-  AviDShowState MediaReader;           // the time-based reader of import methods 1 and 2
-  Bitmap24 FrameBitmap;  // receives frames from the video readers
-  Bitmap24 AlphaImage;   // receives alpha pictures
-  std::vector<UndoEntry> UndoList;
-  int32_t VideoImportMethod = 0;
-  int32_t ImageOffsetX = 0;
-  int32_t ImageOffsetY = 0;
-  int32_t ZoomPercent = 100;
-  bool ProjectChanged = false;
-  bool PictNeedsRefresh = false;
-  bool ExternalAdd = false;
-  std::string ExternalAddFileName;
-  bool AbortRequested = false;
-  bool OpenFromCommandLine = false;
-  std::string CurrentLanguage;
-};
-
-// Windows of later subsystems that the main window's commands call. Empty until those windows
-// exist; an empty hook does nothing.
+// Windows that are not built yet and that the main window's commands call; an empty hook does
+// nothing.
 struct TForm1Hooks {
   // The frame list window shown and enabled (the "Import" command).
   std::function<void()> ShowFrameList;
@@ -74,15 +56,17 @@ struct TForm1Hooks {
 QImage TriangleCursorImage();
 QCursor TriangleCursor();
 
-class TForm1 : public QMainWindow, public Form {
+class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   Q_OBJECT
  public:
-  explicit TForm1(Application& app);
+  // arguments: the command-line arguments after the program name.
+  TForm1(EditorSession& session, LanguageFiles& languages, QStringList arguments);
   ~TForm1() override;
   QWidget* Window() override { return this; }
 
-  Unit1State S;
+  EditorSession& S;
   TForm1Hooks Hooks;
+  MainWindowPeers Peers;
   // What closing the main window does once the close question allowed it: the program ends
   // (other windows that are still open close with it).
   std::function<void()> OnMainClosed;
@@ -99,38 +83,15 @@ class TForm1 : public QMainWindow, public Form {
   QFileDialog* OpenDialog1;
   QFileDialog* SaveDialog1;
 
-  // Picture area.
-  QScrollArea* ScrollBox1;
-  QLabel* Image1;
-
-  // Tabs.
+  // Regions.
+  std::unique_ptr<PictureArea> Picture;
+  std::unique_ptr<BottomPanel> Bottom;
   QTabWidget* PageControl1;
   TabSheet* TabSheet1;  // "Effect"
   TabSheet* TabSheet2;  // "Mask"
   TabSheet* TabSheet3;  // "Settings"
-  RadioGroup* RadioGroup1;
-  SpeedButton* SpeedButton4;
-  CheckBox* CheckBox9;
-  QLabel* Label22;
-  QLabel* Label23;
-  QLabel* Label24;
-  Edit* Edit8;
-  Edit* Edit9;
-  CheckBox* CheckBox8;
-  Edit* Edit5;
-  UpDown* UpDown5;
-  SpeedButton* SpeedButton33;
-  Edit* Edit10;
-
-  // Bottom panel.
-  TrackBar* TrackBar1;
-  QLabel* Label4;
-  QLabel* Label5;
-  QLabel* Label6;
-  Edit* Edit4;
-  UpDown* UpDown4;
-  QLabel* Label8;
-  QLabel* Label9;
+  std::unique_ptr<LayerPanel> Effect;
+  std::unique_ptr<SettingsTab> Settings;
 
   // Start-up and shut-down.
   void FormCreate();
@@ -157,24 +118,24 @@ class TForm1 : public QMainWindow, public Form {
   // "Move image" x and y.
   void Edit8Change(Edit* sender);
 
-  // Every command that changes project data calls this.
-  void MarkProjectChanged();
-  // Back to the start entry only, so an undo never writes a record of another project.
-  void ResetUndoList();
-  // The layer count applied to the model and to the layer up-downs' maxima.
+  // The layer count applied to the project and to the layer up-downs' maxima.
   void SetLayerCount(int32_t count);
 
   // The language items currently in the Language menu, top first.
   const std::vector<QAction*>& LanguageItems() const { return languageItems_; }
+
+  // Where the current frame's loading reports.
+  void SetFrameRateText(const std::string& text) override;
+  void PictureChanged() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();
-  void BuildTabs(QWidget* parent);
-  void BuildBottomPanel(QWidget* parent);
-  Application& app_;
+  void BuildTabs();
+  LanguageFiles& languages_;
+  QStringList arguments_;
   std::vector<QAction*> languageItems_;
 };
 

@@ -75,11 +75,11 @@ TEST_F(FileMenuTest, ADamagedProjectLeavesTheOpenProjectAsItWas) {
   folder.Write("good.qvt", Project(4, 9));
   Open(folder.Path() + "good.qvt");
   ASSERT_TRUE(errors.Messages.empty()) << errors.Messages[0];
-  app.Form1->TrackBar1->SetPosition(3);
+  app.Form1->Bottom->TrackBar1->SetPosition(3);
   app.Form1->TrackBar1Change();
-  app.Form1->S.UndoList.push_back(UndoEntry{3, 3, tframe{}});
+  app.Form1->S.Undo.PushBeforeStore(app.Form1->S.Model, 3, 3);
   const TimelineModel model = app.Form1->S.Model;
-  const std::vector<std::string> list = app.Form2->FrameList;
+  const std::vector<std::string> list = app.Form1->S.Model.FrameList;
   const std::string damaged = Project(6, 1);
 
   for (size_t cut : {size_t(2), size_t(40), damaged.size() - 3}) {
@@ -98,10 +98,10 @@ TEST_F(FileMenuTest, ADamagedProjectLeavesTheOpenProjectAsItWas) {
     EXPECT_NE(expected.find("bad.qvt"), std::string::npos);
     EXPECT_EQ(app.Form1->S.Model.Timeline, model.Timeline);
     EXPECT_EQ(app.Form1->S.Model.FrameCount, 4);
-    EXPECT_EQ(app.Form2->FrameList, list);
-    EXPECT_EQ(app.Form1->TrackBar1->Max(), 3);
-    EXPECT_EQ(app.Form1->Label5->text(), "4/4");
-    EXPECT_EQ(app.Form1->S.UndoList.size(), 2u);
+    EXPECT_EQ(app.Form1->S.Model.FrameList, list);
+    EXPECT_EQ(app.Form1->Bottom->TrackBar1->Max(), 3);
+    EXPECT_EQ(app.Form1->Bottom->Label5->text(), "4/4");
+    EXPECT_EQ(app.Form1->S.Undo.Size(), 2u);
   }
 }
 
@@ -109,17 +109,17 @@ TEST_F(FileMenuTest, OpenReplacesTheProjectClampsTheSliderAndResetsTheUndoList) 
   folder.Write("big.qvt", Project(8, 4));
   folder.Write("small.qvt", Project(2, 11));
   Open(folder.Path() + "big.qvt");
-  app.Form1->TrackBar1->SetPosition(6);
-  app.Form1->S.UndoList.push_back(UndoEntry{6, 3, tframe{}});
+  app.Form1->Bottom->TrackBar1->SetPosition(6);
+  app.Form1->S.Undo.PushBeforeStore(app.Form1->S.Model, 6, 3);
   Open(folder.Path() + "small.qvt");
   EXPECT_TRUE(errors.Messages.empty());
   EXPECT_EQ(app.Form1->S.Model.FrameCount, 2);
-  EXPECT_EQ(app.Form1->TrackBar1->Position(), 1);  // moved onto the new maximum
-  EXPECT_EQ(app.Form1->Label5->text(), "2/2");
+  EXPECT_EQ(app.Form1->Bottom->TrackBar1->Position(), 1);  // moved onto the new maximum
+  EXPECT_EQ(app.Form1->Bottom->Label5->text(), "2/2");
   EXPECT_EQ(app.Form1->S.Model.Record(1, 3)->Width1, 11);
-  EXPECT_EQ(app.Form2->FrameList.size(), 2u);
-  ASSERT_EQ(app.Form1->S.UndoList.size(), 1u);
-  EXPECT_EQ(app.Form1->S.UndoList[0].SavedRecord, tframe{});
+  EXPECT_EQ(app.Form1->S.Model.FrameList.size(), 2u);
+  ASSERT_EQ(app.Form1->S.Undo.Size(), 1u);
+  EXPECT_EQ(app.Form1->S.Undo.Entries()[0].SavedRecord, tframe{});
   EXPECT_FALSE(app.Form1->S.ProjectChanged);
 }
 
@@ -135,36 +135,36 @@ TEST_F(FileMenuTest, SettingsRoundTripThroughTheControls) {
   folder.Write("p.qvt", Project(3, 5));
   Open(folder.Path() + "p.qvt");
   TForm1& f = *app.Form1;
-  f.CheckBox9->SetChecked(true);
-  f.Edit8->SetText("-20");
-  f.Edit9->SetText("7");
-  f.CheckBox8->SetChecked(true);
-  f.Edit5->SetText("3");
+  f.Settings->CheckBox9->SetChecked(true);
+  f.Settings->Edit8->SetText("-20");
+  f.Settings->Edit9->SetText("7");
+  f.Settings->CheckBox8->SetChecked(true);
+  f.Settings->Edit5->SetText("3");
   SaveAs(folder.Path() + "saved");  // the default suffix is added
   ASSERT_TRUE(errors.Messages.empty()) << errors.Messages[0];
   ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(folder.Path() + "saved.qvt")));
 
-  f.CheckBox9->SetChecked(false);
-  f.Edit8->SetText("0");
-  f.Edit9->SetText("0");
-  f.CheckBox8->SetChecked(false);
-  f.UpDown5->SetPosition(2);
+  f.Settings->CheckBox9->SetChecked(false);
+  f.Settings->Edit8->SetText("0");
+  f.Settings->Edit9->SetText("0");
+  f.Settings->CheckBox8->SetChecked(false);
+  f.Settings->UpDown5->SetPosition(2);
   EXPECT_EQ(f.S.ImageOffsetX, 0);
 
   int keyframeClicks = 0;
-  f.CheckBox9->OnClick = [&] { ++keyframeClicks; };
+  f.Settings->CheckBox9->OnClick = [&] { ++keyframeClicks; };
   Open(folder.Path() + "saved.qvt");
   EXPECT_TRUE(errors.Messages.empty());
-  EXPECT_TRUE(f.CheckBox9->Checked());
+  EXPECT_TRUE(f.Settings->CheckBox9->Checked());
   EXPECT_EQ(keyframeClicks, 1);  // applied through the control: its handler ran
-  EXPECT_EQ(f.Edit8->Text(), "-20");
-  EXPECT_EQ(f.Edit9->Text(), "7");
+  EXPECT_EQ(f.Settings->Edit8->Text(), "-20");
+  EXPECT_EQ(f.Settings->Edit9->Text(), "7");
   EXPECT_EQ(f.S.ImageOffsetX, -20);  // the edits' change handler set the picture offset
   EXPECT_EQ(f.S.ImageOffsetY, 7);
-  EXPECT_EQ(f.Image1->pos(), QPoint(-20, 7));
-  EXPECT_TRUE(f.CheckBox8->Checked());
-  EXPECT_EQ(f.Edit5->Text(), "3");
-  EXPECT_EQ(f.UpDown5->Position(), 3);
+  EXPECT_EQ(f.Picture->Image1->pos(), QPoint(-20, 7));
+  EXPECT_TRUE(f.Settings->CheckBox8->Checked());
+  EXPECT_EQ(f.Settings->Edit5->Text(), "3");
+  EXPECT_EQ(f.Settings->UpDown5->Position(), 3);
   EXPECT_EQ(f.S.Model.Record(2, 3)->Width1, 5);
 }
 
@@ -174,12 +174,12 @@ TEST_F(FileMenuTest, AFactorOutsideTheUpDownsRangeIsTakenIntoIt) {
   settings.AAFactor = 9;
   folder.Write("p.qvt", WriteProject(model, {}, settings));
   Open(folder.Path() + "p.qvt");
-  EXPECT_EQ(app.Form1->UpDown5->Position(), 4);
-  EXPECT_EQ(app.Form1->Edit5->Text(), "4");
+  EXPECT_EQ(app.Form1->Settings->UpDown5->Position(), 4);
+  EXPECT_EQ(app.Form1->Settings->Edit5->Text(), "4");
 }
 
 TEST_F(FileMenuTest, SaveWithATextThatIsNoNumberWritesNothing) {
-  app.Form1->Edit9->SetText("abc");
+  app.Form1->Settings->Edit9->SetText("abc");
   SaveAs(folder.Path() + "x.qvt");
   EXPECT_EQ(errors.Messages, std::vector<std::string>{"'abc' is not a valid integer value"});
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder.Path() + "x.qvt")));
@@ -212,7 +212,7 @@ TEST_F(FileMenuTest, MediaFilesGoToTheFrameList) {
 TEST_F(FileMenuTest, NewEmptiesTheTimelineKeepsTheRestAndMarksTheChange) {
   folder.Write("p.qvt", Project(5, 3));
   Open(folder.Path() + "p.qvt");
-  app.Form1->S.UndoList.push_back(UndoEntry{1, 1, tframe{}});
+  app.Form1->S.Undo.PushBeforeStore(app.Form1->S.Model, 1, 1);
   std::vector<std::string> calls;
   app.Form1->Hooks.ShowFrameList = [&] { calls.push_back("frame list"); };
   app.Form1->Hooks.ChooseColorSource = [&] { calls.push_back("colour"); };
@@ -222,9 +222,9 @@ TEST_F(FileMenuTest, NewEmptiesTheTimelineKeepsTheRestAndMarksTheChange) {
   EXPECT_EQ(app.Form1->S.Model.FrameCount, 0);
   EXPECT_TRUE(app.Form1->S.Model.Timeline.empty());
   EXPECT_EQ(app.Form1->S.Model.LayerCount, 10);
-  EXPECT_EQ(app.Form2->FrameList.size(), 5u);  // the list stays
-  EXPECT_EQ(app.Form1->TrackBar1->Max(), 4);
-  EXPECT_EQ(app.Form1->S.UndoList.size(), 1u);
+  EXPECT_EQ(app.Form1->S.Model.FrameList.size(), 5u);  // the list stays
+  EXPECT_EQ(app.Form1->Bottom->TrackBar1->Max(), 4);
+  EXPECT_EQ(app.Form1->S.Undo.Size(), 1u);
   EXPECT_TRUE(app.Form1->S.ProjectChanged);
 }
 

@@ -68,9 +68,9 @@ TEST_F(LanguageTest, WhatAFileChanges) {
     Application fresh(folder.Path(), {});
     folder.Write("T.ini", c.file);
     const auto before = Captions(fresh);
-    LoadLanguage(fresh, "T");
+    LoadLanguage(fresh.Languages, "T");
     EXPECT_EQ(Changed(before, Captions(fresh)), c.changed);
-    EXPECT_EQ(fresh.Form1->S.CurrentLanguage, "T");
+    EXPECT_EQ(fresh.Languages.CurrentLanguage, "T");
   }
   EXPECT_TRUE(errors.Messages.empty());
 }
@@ -81,9 +81,9 @@ TEST_F(LanguageTest, MissingOrOutsideFilesChangeNothingButTheName) {
   folder.Write("sub/x.ini", "[Form1]\nSpeedButton4=Evil\n");
   const auto before = Captions(app);
   for (const std::string name : {"Nothing", "../evil", "sub/x", "sub\\x", ".."}) {
-    LoadLanguage(app, name);
+    LoadLanguage(app.Languages, name);
     EXPECT_EQ(Captions(app), before) << name;
-    EXPECT_EQ(app.Form1->S.CurrentLanguage, name);
+    EXPECT_EQ(app.Languages.CurrentLanguage, name);
   }
   std::remove((folder.Path() + "../evil.ini").c_str());
 }
@@ -101,12 +101,12 @@ TEST_F(LanguageTest, RadioGroupItemsAreRebuiltWithTheSelectionKeptAndNoClick) {
   };
   for (const Case& c : cases) {
     Application fresh(folder.Path(), {});
-    RadioGroup* group = fresh.Form1->RadioGroup1;
+    RadioGroup* group = fresh.Form1->Effect->RadioGroup1;
     int clicks = 0;
     group->OnClick = [&] { ++clicks; };
     group->SetItemIndexQuietly(2);
     folder.Write("T.ini", "[Form1]\nRadioGroup1=" + c.value + "\n");
-    LoadLanguage(fresh, "T");
+    LoadLanguage(fresh.Languages, "T");
     EXPECT_EQ(group->Items(), c.items) << c.value;
     EXPECT_EQ(group->ItemIndex(), 2) << c.value;
     EXPECT_TRUE(group->Button(2)->isChecked());
@@ -118,12 +118,12 @@ TEST_F(LanguageTest, RadioGroupItemsAreRebuiltWithTheSelectionKeptAndNoClick) {
 }
 
 TEST_F(LanguageTest, AMissingRadioGroupKeyKeepsItemsAndSelection) {
-  app.Form1->RadioGroup1->SetItemIndexQuietly(1);
+  app.Form1->Effect->RadioGroup1->SetItemIndexQuietly(1);
   folder.Write("T.ini", "[Form1]\nSpeedButton4=x\n");
-  LoadLanguage(app, "T");
-  EXPECT_EQ(app.Form1->RadioGroup1->Items(),
+  LoadLanguage(app.Languages, "T");
+  EXPECT_EQ(app.Form1->Effect->RadioGroup1->Items(),
             (std::vector<QString>{"2 points", "4 points", "Render 2 points as 4"}));
-  EXPECT_EQ(app.Form1->RadioGroup1->ItemIndex(), 1);
+  EXPECT_EQ(app.Form1->Effect->RadioGroup1->ItemIndex(), 1);
 }
 
 TEST_F(LanguageTest, MenuIsRebuiltAtEachOpeningInReverseFileOrder) {
@@ -151,8 +151,8 @@ TEST_F(LanguageTest, MenuIsRebuiltAtEachOpeningInReverseFileOrder) {
   emit app.Form1->Lang1->aboutToShow();
   ASSERT_EQ(app.Form1->LanguageItems().size(), 1u);
   app.Form1->LanguageItems()[0]->trigger();
-  EXPECT_EQ(app.Form1->SpeedButton4->text(), "Setzen");
-  EXPECT_EQ(app.Form1->S.CurrentLanguage, "German");
+  EXPECT_EQ(app.Form1->Effect->SpeedButton4->text(), "Setzen");
+  EXPECT_EQ(app.Languages.CurrentLanguage, "German");
   EXPECT_EQ(app.Form1->Lang1->actions().size(), 3);
 
   // No languages.ini: an empty list.
@@ -162,8 +162,8 @@ TEST_F(LanguageTest, MenuIsRebuiltAtEachOpeningInReverseFileOrder) {
 }
 
 TEST_F(LanguageTest, TemplateHoldsEveryCaptionAndLoadsBackUnchanged) {
-  app.Form1->Label9->setText("");
-  app.Form1->SpeedButton33->setText("");
+  app.Form1->Bottom->Label9->setText("");
+  app.Form1->Settings->SpeedButton33->setText("");
   app.Form1->Createtemplate1Click();
   IniFile t(folder.Path() + "lang.ini");
   EXPECT_EQ(t.ReadString("Form1", "SpeedButton4", "?"), "Set positions \"L\"");
@@ -173,13 +173,13 @@ TEST_F(LanguageTest, TemplateHoldsEveryCaptionAndLoadsBackUnchanged) {
   EXPECT_TRUE(t.ValueExists("Form1", "Lang1"));
   EXPECT_FALSE(t.ValueExists("Form1", "Edit4"));
   // An empty label shows a blank now; an empty speed button stays empty.
-  EXPECT_EQ(app.Form1->Label9->text(), " ");
-  EXPECT_EQ(app.Form1->SpeedButton33->text(), "");
+  EXPECT_EQ(app.Form1->Bottom->Label9->text(), " ");
+  EXPECT_EQ(app.Form1->Settings->SpeedButton33->text(), "");
   std::vector<std::string> sections = t.ReadSections();
   EXPECT_EQ(sections.front(), "Form1");
 
   const auto before = Captions(app);
-  LoadLanguage(app, "lang");
+  LoadLanguage(app.Languages, "lang");
   auto changed = Changed(before, Captions(app));
   // A blank reads back trimmed; nothing visible changes.
   for (const auto& [k, v] : changed) EXPECT_EQ(before.at(k), " ") << k << " became '" << v << "'";
@@ -194,8 +194,8 @@ TEST_F(LanguageTest, TemplateHoldsEveryCaptionAndLoadsBackUnchanged) {
 
 TEST_F(LanguageTest, MessagesLabelChangesTheCloseQuestion) {
   folder.Write("T.ini", "[Form23]\nLabel1=Wirklich beenden?\n");
-  LoadLanguage(app, "T");
-  app.Form1->MarkProjectChanged();
+  LoadLanguage(app.Languages, "T");
+  app.Form1->S.MarkProjectChanged();
   app.Form1->OnMainClosed = [] {};
   std::string asked;
   test::ModalAnswerer answer([&](QWidget* w) {
@@ -211,7 +211,7 @@ TEST_F(LanguageTest, SaveSettingAndTheDialogsSave) {
   folder.Write("languages.ini", "[Languages]\nEnglish=\nGerman=\n");
   app.Form1->Save1Click();  // nothing loaded yet: an empty choice
   EXPECT_EQ(IniFile(folder.Path() + "languages.ini").ReadString("Actual_lang", "Actual_lang", "?"), "");
-  LoadLanguage(app, "German");
+  LoadLanguage(app.Languages, "German");
   app.Form1->Save1Click();
   EXPECT_EQ(IniFile(folder.Path() + "languages.ini").ReadString("Actual_lang", "Actual_lang", "?"), "German");
 
@@ -251,21 +251,21 @@ TEST_F(LanguageTest, NothingSelectedInTheDialog) {
   result = app.Form21->ShowModal();
   EXPECT_EQ(result, mrOk);  // OK still closes the dialog
   EXPECT_EQ(errors.Messages, std::vector<std::string>{"List index out of bounds (-1)"});
-  EXPECT_EQ(app.Form1->SpeedButton4->text(), "Set positions \"L\"");
-  EXPECT_EQ(app.Form1->S.CurrentLanguage, "");
+  EXPECT_EQ(app.Form1->Effect->SpeedButton4->text(), "Set positions \"L\"");
+  EXPECT_EQ(app.Languages.CurrentLanguage, "");
 }
 
 TEST(ShippedLanguagesTest, OfferedAndCoverTheCaptionsThatExist) {
   // The language files beside the test program are the ones shipped beside the editor.
   const std::string dir = ProgramFolderOfExecutable() + "../";
   Application app(dir, {});
-  EXPECT_EQ(OfferedLanguages(app), (std::vector<std::string>{"English", "German"}));
+  EXPECT_EQ(OfferedLanguages(app.Languages), (std::vector<std::string>{"English", "German"}));
   EXPECT_EQ(IniFile(dir + "languages.ini").ReadString("Actual_lang", "Actual_lang", ""), "");
 
   const auto designer = Captions(app);
-  LoadLanguage(app, "English");
+  LoadLanguage(app.Languages, "English");
   EXPECT_EQ(Captions(app), designer);
-  LoadLanguage(app, "German");
+  LoadLanguage(app.Languages, "German");
   EXPECT_EQ(app.Form1->TabSheet3->Caption(), "Einstellungen");
   EXPECT_EQ(app.Form23->Label1->text(), "Das Projekt wurde geändert. Wirklich beenden?");
   // Every translatable caption has its German text, but the counter and the file name, which

@@ -58,25 +58,25 @@ TEST(StartupTest, WindowsInCreationOrderWithTheirNamesAndCaptions) {
   EXPECT_EQ(QCoreApplication::applicationName(), "Quovantis by Tozwick");
 
   // Created state of the main window.
-  const Unit1State& s = app.Form1->S;
+  const EditorSession& s = app.Form1->S;
   EXPECT_EQ(s.Model.LayerCount, 10);
   EXPECT_EQ(s.Model.FrameCount, 0);
   ASSERT_NE(s.AviReader, nullptr);
   EXPECT_EQ(s.AviReader->FileName, "");
   EXPECT_FALSE(s.MediaReader.MediaOpened);
   EXPECT_EQ(s.VideoImportMethod, 0);
-  ASSERT_EQ(s.UndoList.size(), 1u);
-  EXPECT_EQ(s.UndoList[0].SavedRecord, tframe{});
+  ASSERT_EQ(s.Undo.Size(), 1u);
+  EXPECT_EQ(s.Undo.Entries()[0].SavedRecord, tframe{});
   EXPECT_FALSE(s.ProjectChanged);
-  EXPECT_EQ(app.Form1->UpDown4->Max(), 10);
-  EXPECT_EQ(app.Form1->Edit10->Text(), "10");
-  EXPECT_EQ(app.Form1->Edit5->Text(), "2");
-  EXPECT_EQ(app.Form1->Label5->text(), "0/0");
+  EXPECT_EQ(app.Form1->Bottom->UpDown4->Max(), 10);
+  EXPECT_EQ(app.Form1->Settings->Edit10->Text(), "10");
+  EXPECT_EQ(app.Form1->Settings->Edit5->Text(), "2");
+  EXPECT_EQ(app.Form1->Bottom->Label5->text(), "0/0");
   for (const char* name : {"TrackBar1", "Edit4", "UpDown4", "Label5", "CheckBox9", "Edit8", "Edit9",
                            "CheckBox8", "Edit5", "UpDown5", "Edit10", "SpeedButton4", "RadioGroup1"})
     EXPECT_NE(app.Form1->findChild<QObject*>(name), nullptr) << name;
   EXPECT_EQ(app.Form1->TabSheet3->Caption(), "Settings");
-  EXPECT_EQ(app.Form1->CheckBox9->parentWidget(), app.Form1->TabSheet3);
+  EXPECT_EQ(app.Form1->Settings->CheckBox9->parentWidget(), app.Form1->TabSheet3);
 
   // Only the main window is shown.
   test::ModalAnswerer cancel([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
@@ -141,12 +141,12 @@ TEST(StartupTest, StartTable) {
     if (c.dialogShown) {
       EXPECT_EQ(cancel.Seen, std::vector<std::string>{"Form21"});
       EXPECT_EQ(AllCaptions(app), designer);  // Cancel keeps every designer text
-      EXPECT_EQ(app.Form1->S.CurrentLanguage, "");
+      EXPECT_EQ(app.Languages.CurrentLanguage, "");
     }
-    EXPECT_EQ(FromQ(app.Form1->SpeedButton4->text()), c.speedButton4);
-    EXPECT_EQ(FromQ(app.Form1->Label5->text()), c.label5);
+    EXPECT_EQ(FromQ(app.Form1->Effect->SpeedButton4->text()), c.speedButton4);
+    EXPECT_EQ(FromQ(app.Form1->Bottom->Label5->text()), c.label5);
     EXPECT_EQ(app.Form1->S.Model.FrameCount, c.frames);
-    EXPECT_EQ(app.Form2->FrameList.size(), size_t(c.frames));
+    EXPECT_EQ(app.Form1->S.Model.FrameList.size(), size_t(c.frames));
     EXPECT_EQ(!handed.empty(), c.handedToFrameList);
     if (c.handedToFrameList) {
       EXPECT_EQ(handed, std::vector<std::string>{dir + "frame.bmp"});
@@ -167,21 +167,21 @@ TEST(StartupTest, ProjectArgumentShowsFrameZeroAndBecomesTheDialogsFileName) {
   folder.Write("p.qvt", ThreeFrameProject());
   Application app(folder.Path(), {QString::fromStdString(folder.Path() + "p.qvt")});
   app.Start();
-  EXPECT_EQ(app.Form1->TrackBar1->Position(), 0);
-  EXPECT_EQ(app.Form1->Label5->text(), "1/3");
-  EXPECT_EQ(app.Form1->TrackBar1->Max(), 2);
+  EXPECT_EQ(app.Form1->Bottom->TrackBar1->Position(), 0);
+  EXPECT_EQ(app.Form1->Bottom->Label5->text(), "1/3");
+  EXPECT_EQ(app.Form1->Bottom->TrackBar1->Max(), 2);
   EXPECT_EQ(app.Form1->S.Model.LayerCount, 4);
-  EXPECT_EQ(app.Form1->UpDown4->Max(), 3);
+  EXPECT_EQ(app.Form1->Bottom->UpDown4->Max(), 3);
   EXPECT_EQ(app.Form1->S.Model.Record(0, 1)->Width1, 7);
-  EXPECT_EQ(app.Form2->FrameList, (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
+  EXPECT_EQ(app.Form1->S.Model.FrameList, (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
   EXPECT_FALSE(app.Form1->S.ProjectChanged);
-  EXPECT_EQ(app.Form1->S.CurrentLanguage, "English");
+  EXPECT_EQ(app.Languages.CurrentLanguage, "English");
 
   // The user moves the frame slider: the frame change shows the new counter.
-  test::Key(app.Form1->TrackBar1, Qt::Key_Right);
-  EXPECT_EQ(app.Form1->Label5->text(), "2/3");
-  app.Form1->TrackBar1->SetPosition(2);  // from code: no frame change
-  EXPECT_EQ(app.Form1->Label5->text(), "2/3");
+  test::Key(app.Form1->Bottom->TrackBar1, Qt::Key_Right);
+  EXPECT_EQ(app.Form1->Bottom->Label5->text(), "2/3");
+  app.Form1->Bottom->TrackBar1->SetPosition(2);  // from code: no frame change
+  EXPECT_EQ(app.Form1->Bottom->Label5->text(), "2/3");
 }
 
 TEST(StartupTest, OkInTheLanguageDialogAppliesTheSelectedLanguage) {
@@ -196,8 +196,8 @@ TEST(StartupTest, OkInTheLanguageDialogAppliesTheSelectedLanguage) {
   });
   app.Start();
   EXPECT_EQ(ok.Seen, std::vector<std::string>{"Form21"});
-  EXPECT_EQ(app.Form1->SpeedButton4->text(), "Store");
-  EXPECT_EQ(app.Form1->S.CurrentLanguage, "English");
+  EXPECT_EQ(app.Form1->Effect->SpeedButton4->text(), "Store");
+  EXPECT_EQ(app.Languages.CurrentLanguage, "English");
 }
 
 // No "English" to preselect and the user presses OK at once: the list error is shown once (by
@@ -215,8 +215,8 @@ TEST(StartupTest, OkWithNothingSelectedShowsTheListErrorOnce) {
   app.Start();
   EXPECT_EQ(ok.Seen, std::vector<std::string>{"Form21"});
   EXPECT_EQ(errors.Messages, std::vector<std::string>{"List index out of bounds (-1)"});
-  EXPECT_EQ(app.Form1->SpeedButton4->text(), "Set positions \"L\"");
-  EXPECT_EQ(app.Form1->S.CurrentLanguage, "");
+  EXPECT_EQ(app.Form1->Effect->SpeedButton4->text(), "Set positions \"L\"");
+  EXPECT_EQ(app.Languages.CurrentLanguage, "");
   EXPECT_TRUE(app.Form1->isVisible());
 }
 
@@ -238,8 +238,8 @@ TEST(CursorTest, RightTriangleOutlineWithWhiteInnerRim) {
 
   test::ProgramFolder folder;
   Application app(folder.Path(), {});
-  EXPECT_EQ(app.Form1->Image1->cursor().hotSpot(), QPoint(0, 0));
-  EXPECT_EQ(app.Form1->ScrollBox1->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(app.Form1->Picture->Image1->cursor().hotSpot(), QPoint(0, 0));
+  EXPECT_EQ(app.Form1->Picture->ScrollBox1->cursor().shape(), Qt::BitmapCursor);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// The current frame's picture: the frame list entry at the frame slider's position is read again
+// from its source (a BMP or JPG picture, or a frame of a video through the reader of the import
+// method) into the shown picture.
+#include <cstdint>
+#include <string>
+
+#include "base/bitmap24.h"
+
+namespace qv {
+
+class EditorSession;
+
+// What the loading tells the window.
+class CurrentFrameHost {
+ public:
+  virtual ~CurrentFrameHost() = default;
+  // The frame rate of the video a frame was read from, as the export's frame-rate edit shows it.
+  virtual void SetFrameRateText(const std::string& text) = 0;
+  // The shown picture was rewritten (or may have been): repaint it.
+  virtual void PictureChanged() = 0;
+};
+
+// Loads the picture of frame `position` into session.ShownPicture. Nothing happens without
+// frames (false). An entry the list does not have raises "List index out of bounds (%d)"; a
+// picture that cannot be read raises its file error; either way the picture stays as it was.
+// Returns whether the shown picture now holds the frame's picture: false when a video read
+// delivered nothing (the picture then stays as it was, never a stale frame of another video) or
+// when the entry is no picture kind that is read (the picture stays as it was).
+bool LoadCurrentFrameImage(EditorSession& session, int32_t position, CurrentFrameHost& host);
+
+// Loads a picture entry into `picture`: ".JPG" and ".BMP" (any letter case) are read, any other
+// extension leaves the picture as it was (false).
+bool LoadFrameImage(const std::string& name, Bitmap24& picture);
+
+}  // namespace qv

@@ -1,0 +1,122 @@
+#pragma once
+// The editing session: the project and the editing state beside it (current sources and colours,
+// the changed flag, the import method, the view's zoom and offsets, the keys and abort flags, the
+// folders), the objects that live as long as the main window (the readers, the frame and alpha
+// pictures, the shown picture), and the commands of the File menu and the layer count. It knows
+// no widget: the window reads its controls for a command through a small interface and hands
+// the values over, so tests run these commands without a window.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/bitmap24.h"
+#include "media/avidshow.h"
+#include "media/davi.h"
+#include "media/frame_source.h"
+#include "model/project.h"
+#include "model/undo.h"
+
+namespace qv {
+
+class TAVIOlv;
+
+// The Settings tab's values that Save as stores, read one at a time in file order so that a bad
+// number stops the command before anything is written.
+class SettingsFields {
+ public:
+  virtual ~SettingsFields() = default;
+  virtual bool KeyframeEditing() const = 0;
+  virtual std::string MoveImageXText() const = 0;
+  virtual std::string MoveImageYText() const = 0;
+  virtual bool AntiAliasing() const = 0;
+  virtual std::string AAFactorText() const = 0;
+};
+
+// What File > Open found.
+struct OpenOutcome {
+  // A media file: it goes to the frame list (ExternalAdd and ExternalAddFileName are set).
+  bool MediaFile = false;
+  // A project file of a layout that carries the editor settings.
+  std::optional<EditorSettings> Settings;
+};
+
+class EditorSession {
+ public:
+  // programFolder: the folder of the running program, with its trailing "/".
+  explicit EditorSession(std::string programFolder = {});
+  ~EditorSession();
+  EditorSession(const EditorSession&) = delete;
+  EditorSession& operator=(const EditorSession&) = delete;
+
+  // The project.
+  Project Model;
+  UndoList Undo;
+  tframe LayerClipboard;
+
+  // Editing state.
+  std::string CurrentColorSource;
+  std::string CurrentBladeSource;
+  Color CurrentColor1 = 0;
+  Color CurrentColor2 = 0;
+  bool ProjectChanged = false;
+  int32_t VideoImportMethod = 0;  // 0 AVI reader, 1 time-based in memory, 2 through a file
+  int32_t ImageOffsetX = 0;
+  int32_t ImageOffsetY = 0;
+  int32_t ZoomPercent = 100;
+  bool KeyHeld = false;
+  bool AbortRequested = false;
+  bool PictNeedsRefresh = false;
+  bool ExternalAdd = false;
+  std::string ExternalAddFileName;
+  bool OpenFromCommandLine = false;
+  std::string OpenVideoName;  // the video the current frame's loading opened last
+
+  // Folders, each with its trailing "/": the program's and the picture folder "picts" in it.
+  std::string ProgramFolder;
+  std::string PictureFolder;
+
+  // Objects that live as long as the main window.
+  std::unique_ptr<TAVIOlv> AviReader;  // import method 0
+  AviDShowState MediaReader;           // import methods 1 and 2
+  TDavi Davi1;                         // the clip reader of effect clips
+  Bitmap24 FrameBitmap;                // receives frames from the video readers
+  Bitmap24 AlphaImage;                 // receives alpha pictures
+  Bitmap24 ShownPicture;               // the picture the main window shows (Image1's)
+  // The temporary frame file of import method 2 (the frame list window's edit); the default
+  // name stands for a private temporary file.
+  std::function<std::string()> TempFrameFile;
+
+  // The main window's creation and destruction: the long-lived objects and the starting values.
+  void CreateMainWindowObjects();
+  void ReleaseMainWindowObjects();
+
+  // The reader of an import method (0, 1 or 2); nullptr for any other value.
+  FrameSource* FrameSourceFor(int32_t method);
+  // Puts another reader in place of an import method's (tests use fakes).
+  void ReplaceFrameSource(int32_t method, std::unique_ptr<FrameSource> source);
+
+  // Every command that changes project data calls this.
+  void MarkProjectChanged() { ProjectChanged = true; }
+
+  // File > New, logic side: no frames (the layer count and the frame list stay), the project
+  // marked changed, the undo list back to its start entry.
+  void NewProject();
+  // File > Open of `path` (file-system encoding). A media file is handed to the frame list;
+  // anything else is read and checked whole first: a damaged file raises the reason and leaves
+  // the session as it was. A project replaces the timeline, the counts and the frame list and
+  // resets the undo list; the settings it carries are the caller's to apply to its controls.
+  OpenOutcome Open(const std::string& path);
+  // File > Save as: the settings are converted first (a bad number raises and writes nothing),
+  // then the file is written whole through a temporary file.
+  void SaveAs(const std::string& path, const SettingsFields& settings) const;
+  // The layer count: every frame gets exactly `count` records; the project is marked changed.
+  // Raises (and changes nothing) for a count out of range.
+  void SetLayerCount(int32_t count);
+
+ private:
+  std::unique_ptr<FrameSource> aviSource_, mediaSource_, viaFileSource_;
+};
+
+}  // namespace qv

@@ -1,0 +1,39 @@
+#include "editor/ui/bottom_panel.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace qv {
+
+BottomPanel::BottomPanel(Form& form, QWidget* parent) {
+  Widget = new QWidget(parent);
+  Widget->setObjectName("BottomPanel");
+  auto* rows = new QVBoxLayout(Widget);
+  rows->setContentsMargins(0, 0, 0, 0);
+  TrackBar1 = new TrackBar(Qt::Horizontal, Widget);
+  TrackBar1->setObjectName("TrackBar1");
+  TrackBar1->SetRange(0, 0);
+  TrackBar1->setPageStep(10);
+  TrackBar1->setSingleStep(1);
+  TrackBar1->setTickPosition(QSlider::TicksBelow);
+  rows->addWidget(TrackBar1);
+
+  Label4 = form.Add("Label4", ComponentKind::Label, NewLabel("Frame:", Widget));
+  Label5 = form.Add("Label5", ComponentKind::Label, NewLabel("0/0", Widget));
+  Label6 = form.Add("Label6", ComponentKind::Label, NewLabel("Layer:", Widget));
+  Edit4 = NewEdit("Edit4", "0", Widget);
+  Edit4->setFixedWidth(50);
+  UpDown4 = new UpDown(Edit4, 0, 10, 0, Widget);
+  UpDown4->setObjectName("UpDown4");
+  Label8 = form.Add("Label8", ComponentKind::Label, NewLabel("Frame filename:", Widget));
+  Label9 = form.Add("Label9", ComponentKind::Label, NewLabel("  ", Widget));
+  auto* counters = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label5, Label6, Edit4, UpDown4, Label8, Label9})
+    counters->addWidget(w);
+  counters->addStretch(1);
+  rows->addLayout(counters);
+}
+
+}  // namespace qv
