@@ -1,5 +1,6 @@
 // Quovantis: the program block.
 #include <QApplication>
+#include <QLocale>
 
 #include "editor/ui/application.h"
 #include "media/ui/compressor_dialog.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
+  qv::InstallQtTranslations(QLocale::system());
   qv::InstallErrorBox();
   qv::InstallCompressorDialog();
   QStringList arguments = QApplication::arguments();

@@ -4,7 +4,7 @@ set -euo pipefail
 # locales: the number tests build a German locale with localedef from its sources.
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libjpeg62-turbo-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libxrandr-dev
-  libgtest-dev libgmock-dev libbenchmark-dev locales)
+  qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -35,7 +35,9 @@
 #include "base/bitmap24.h"
 #include "base/error.h"
 
+class QLocale;
 class QRadioButton;
+class QTranslator;
 class QVBoxLayout;
 
 namespace qv {
@@ -57,6 +59,11 @@ void ProcessMessages();
 // Shows reported errors in the application's error box: a message box titled with the
 // application title, an error icon and an OK button.
 void InstallErrorBox();
+
+// Qt's own translations for the locale (the standard buttons of message boxes and dialogs, as
+// every other Qt program on the machine shows them). The translator belongs to the application;
+// nullptr when the locale has none.
+QTranslator* InstallQtTranslations(const QLocale& locale);
 
 // Byte strings (language files, file names) at the window edge. Texts are UTF-8.
 inline QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }

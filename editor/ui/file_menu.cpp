@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "editor/ui/main_window.h"
 #include "model/project_file.h"
+#include "widgets/file_dialog.h"
 
 namespace qv {
 
@@ -21,8 +22,9 @@ void TForm1::Open1Click() {
     name = arguments_.value(0);
     OpenDialog1->selectFile(name);
   } else {
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
-    name = OpenDialog1->selectedFiles().first();
+    const QStringList chosen = RunFileDialog(OpenDialog1);
+    if (chosen.isEmpty()) return;
+    name = chosen.first();
   }
   const std::string path = QFile::encodeName(name).toStdString();
 
@@ -51,8 +53,9 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::Saveas1Click() {
-  if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
-  S.SaveAs(QFile::encodeName(SaveDialog1->selectedFiles().first()).toStdString(), *Settings);
+  const QStringList chosen = RunFileDialog(SaveDialog1);
+  if (chosen.isEmpty()) return;
+  S.SaveAs(QFile::encodeName(chosen.first()).toStdString(), *Settings);
 }
 
 }  // namespace qv

@@ -1,7 +1,6 @@
 #pragma once
-// The program's secondary windows. The language dialog and the Messages window are complete
-// here; the others are hidden shells with their name and caption that grow (and move to files
-// of their own) as their contents are built.
+// The program's secondary windows: the language dialog, the Messages window, and the windows
+// that have no controls of their own here (a name and a caption, hidden).
 #include <QListWidget>
 #include <string>
 #include <vector>

@@ -130,7 +130,9 @@ void TForm1::Save1Click() { SaveLanguageChoice(languages_, languages_.CurrentLan
 
 TForm21::TForm21(LanguageFiles& languages, QWidget* parent)
     : DialogForm("Form21", "Select language", parent), languages_(languages) {
-  setWindowFlag(Qt::WindowStaysOnTopHint);
+  // A fixed dialog border: no resizing, no minimise or maximise.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
+                 Qt::WindowStaysOnTopHint);
   auto* box = new QVBoxLayout(this);
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName("ListBox1");
@@ -145,7 +147,7 @@ TForm21::TForm21(LanguageFiles& languages, QWidget* parent)
   box->addLayout(row);
   Button1->OnClick = [this] { Button1Click(); };
   Button3->OnClick = [this] { Button3Click(); };
-  resize(260, 240);
+  setFixedSize(260, 240);
 }
 
 void TForm21::showEvent(QShowEvent* event) {
@@ -164,6 +166,9 @@ void TForm21::FormShow() {
       break;
     }
   }
+  // A list that takes the focus without a current row makes its first row current, which looks
+  // like a choice that was never made; the focus goes to OK instead.
+  if (ListBox1->currentRow() < 0) Button1->setFocus();
 }
 
 bool TForm21::HasSelection() const {

@@ -37,8 +37,8 @@ struct MainWindowPeers {
   TForm23* Messages = nullptr;
 };
 
-// Windows that are not built yet and that the main window's commands call; an empty hook does
-// nothing.
+// Other windows' commands that the main window's commands call, set by whoever provides them;
+// an empty hook does nothing.
 struct TForm1Hooks {
   // The frame list window shown and enabled (the "Import" command).
   std::function<void()> ShowFrameList;

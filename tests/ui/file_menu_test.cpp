@@ -3,7 +3,10 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QMessageBox>
+#include <QTest>
 
 #include "editor/ui/application.h"
 #include "model/project_file.h"
@@ -226,6 +229,39 @@ TEST_F(FileMenuTest, NewEmptiesTheTimelineKeepsTheRestAndMarksTheChange) {
   EXPECT_EQ(app.Form1->Bottom->TrackBar1->Max(), 4);
   EXPECT_EQ(app.Form1->S.Undo.Size(), 1u);
   EXPECT_TRUE(app.Form1->S.ProjectChanged);
+}
+
+// A reused file dialog starts each opening with the file name alone, selected, and the name
+// completion's pop-up never stays behind.
+TEST_F(FileMenuTest, EachOpeningOfAFileDialogStartsClean) {
+  folder.Write("p.qvt", Project(2, 1));
+  const QString full = QString::fromStdString(folder.Path() + "p.qvt");
+  QLineEdit* name = app.Form1->OpenDialog1->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    QString shown, selected;
+    {
+      test::ModalAnswerer typeAndReturn([&](QWidget* w) {
+        shown = name->text();
+        selected = name->selectedText();
+        name->setFocus();
+        QTest::keyClicks(name, full);  // the user types the whole path...
+        if (name->completer()) name->completer()->complete();
+        QTest::keyClick(name, Qt::Key_Return);  // ...and presses Return
+        if (w->isVisible()) static_cast<QDialog*>(w)->accept();
+      });
+      app.Form1->Open1->trigger();
+    }
+    EXPECT_TRUE(errors.Messages.empty()) << (errors.Messages.empty() ? "" : errors.Messages[0]);
+    EXPECT_EQ(app.Form1->S.Model.FrameCount, 2);
+    if (round == 1) {
+      EXPECT_EQ(shown, "p.qvt");  // not the path typed last time
+      EXPECT_EQ(selected, "p.qvt");
+    }
+    if (name->completer() && name->completer()->popup())
+      EXPECT_FALSE(name->completer()->popup()->isVisible());
+  }
 }
 
 }  // namespace

@@ -255,6 +255,28 @@ TEST_F(LanguageTest, NothingSelectedInTheDialog) {
   EXPECT_EQ(app.Languages.CurrentLanguage, "");
 }
 
+// Shown as the start shows it: a fixed border, and no row that looks chosen when none is.
+TEST_F(LanguageTest, TheDialogHasAFixedBorderAndNoFalseSelection) {
+  folder.Write("languages.ini", "[Languages]\nDeutsch=\nFrancais=\n");
+  bool anyCurrent = true, anySelected = true;
+  QSize minimum, maximum;
+  test::ModalAnswerer look([&](QWidget* w) {
+    QCoreApplication::processEvents();
+    anyCurrent = app.Form21->ListBox1->currentIndex().isValid();
+    anySelected = !app.Form21->ListBox1->selectedItems().isEmpty();
+    minimum = w->minimumSize();
+    maximum = w->maximumSize();
+    static_cast<QDialog*>(w)->reject();
+  });
+  app.Form21->ShowModal();
+  EXPECT_FALSE(anyCurrent);
+  EXPECT_FALSE(anySelected);
+  EXPECT_EQ(minimum, maximum);
+  const Qt::WindowFlags flags = app.Form21->windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+}
+
 TEST(ShippedLanguagesTest, OfferedAndCoverTheCaptionsThatExist) {
   // The language files beside the test program are the ones shipped beside the editor.
   const std::string dir = ProgramFolderOfExecutable() + "../";

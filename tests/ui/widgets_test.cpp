@@ -1,7 +1,11 @@
 // The window-layer helpers: what runs a handler and what does not.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTranslator>
 #include <QTimer>
 
 #include "tests/ui/ui_support.h"
@@ -233,6 +237,18 @@ TEST(ModalResultTest, AFailingOkHandlerStillClosesWithItsResult) {
   QTimer::singleShot(0, &dialog, [&] { ok->click(); });
   EXPECT_EQ(dialog.ShowModal(), mrOk);
   EXPECT_EQ(errors.Messages, std::vector<std::string>{"List index out of bounds (-1)"});
+}
+
+// Standard buttons speak the system's language through Qt's own translations.
+TEST(QtTranslationsTest, StandardButtonsFollowTheLocale) {
+  QTranslator* german = InstallQtTranslations(QLocale(QLocale::German, QLocale::Germany));
+  ASSERT_NE(german, nullptr) << "Qt's German translations are not installed";
+  QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "Abbrechen");
+  QCoreApplication::removeTranslator(german);
+  delete german;
+  QMessageBox english(QMessageBox::Question, "t", "q", QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_EQ(english.button(QMessageBox::Cancel)->text(), "Cancel");
 }
 
 }  // namespace
