@@ -11,6 +11,7 @@
 #include "editor/ui/forms.h"
 #include "editor/ui/language.h"
 #include "editor/ui/main_window.h"
+#include "media/ui/image_properties.h"
 
 namespace qv {
 

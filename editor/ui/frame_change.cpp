@@ -5,10 +5,16 @@
 
 namespace qv {
 
+bool TForm1::LoadCurrentFrameImage() {
+  return qv::LoadCurrentFrameImage(S, Bottom->TrackBar1->Position(), *this);
+}
+
 void TForm1::TrackBar1Change() {
   if (S.Model.FrameCount > 0) {
-    Bottom->Label5->setText(QString::number(int64_t(Bottom->TrackBar1->Position()) + 1) + "/" +
-                            QString::number(S.Model.FrameCount));
+    const int32_t frame = Bottom->TrackBar1->Position();
+    LoadCurrentFrameImage();
+    Bottom->Label5->setText(QString::number(int64_t(frame) + 1) + "/" + QString::number(S.Model.FrameCount));
+    Bottom->Label9->setText(ToQ(S.Model.FrameList.at(size_t(frame))));
   }
 }
 

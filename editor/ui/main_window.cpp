@@ -16,6 +16,7 @@
 #include "base/numbers.h"
 #include "editor/ui/forms.h"
 #include "editor/ui/language.h"
+#include "media/ui/image_properties.h"
 
 namespace qv {
 
@@ -183,7 +184,9 @@ void TForm1::SetLayerCount(int32_t count) {
   Bottom->UpDown4->SetMax(int16_t(count - 1));
 }
 
-void TForm1::SetFrameRateText(const std::string&) {}
+void TForm1::SetFrameRateText(const std::string& text) {
+  if (Peers.ImageProperties) Peers.ImageProperties->Edit3->SetText(text);
+}
 
 void TForm1::PictureChanged() {
   Picture->Image1->PictureChanged();

@@ -26,6 +26,7 @@
 
 namespace qv {
 
+class TForm7;
 class TForm21;
 class TForm23;
 struct LanguageFiles;
@@ -33,6 +34,7 @@ struct LanguageFiles;
 // The other windows the main window talks to. They are created after it, so the program block
 // hands them over once every window exists.
 struct MainWindowPeers {
+  TForm7* ImageProperties = nullptr;  // its "Framerate" shows the rate of the video read last
   TForm21* LanguageDialog = nullptr;
   TForm23* Messages = nullptr;
 };
@@ -113,6 +115,12 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
 
   // The one redisplay of the current frame and layer.
   void TrackBar1Change();
+  // The current frame's picture into the shown picture (see editor/current_frame.h); false when
+  // nothing was delivered.
+  bool LoadCurrentFrameImage();
+  // Preview ("K") of the layer in the layer edit, and Render Frame ("J") of every layer.
+  void button1Click();
+  void Button3Click();
   // Hands the keyboard focus back to the frame slider.
   void setfocusClick();
   // "Move image" x and y.

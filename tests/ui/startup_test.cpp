@@ -1,6 +1,8 @@
 // Start-up: the windows, the command-line file and the language, and the picture-area cursor.
 #include <gtest/gtest.h>
 
+#include "base/bmp_file.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -27,13 +29,23 @@ std::vector<std::string> AllCaptions(const Application& app) {
   return out;
 }
 
-std::string ThreeFrameProject() {
+// Three frames whose pictures a.bmp, b.bmp and c.bmp are written into `folder`.
+std::vector<std::string> ThreePictures(const std::string& folder) {
+  std::vector<std::string> list;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+    WriteBmpFile(folder + name, Bitmap24(4, 3));
+    list.push_back(folder + name);
+  }
+  return list;
+}
+
+std::string ThreeFrameProject(const std::string& folder) {
   TimelineModel model;
   model.SetFrameCount(3);
   SetLayerCount(model, 4);
   model.Timeline[0].Layers[1].Point1 = {10, 20};
   model.Timeline[0].Layers[1].Width1 = 7;
-  return WriteProject(model, {"a.bmp", "b.bmp", "c.bmp"}, EditorSettings{});
+  return WriteProject(model, ThreePictures(folder), EditorSettings{});
 }
 
 TEST(StartupTest, WindowsInCreationOrderWithTheirNamesAndCaptions) {
@@ -123,8 +135,8 @@ TEST(StartupTest, StartTable) {
     const std::string dir = folder.Path();
     switch (c.arg) {
       case None: break;
-      case Project: folder.Write("p.qvt", ThreeFrameProject()); args << QString::fromStdString(dir + "p.qvt"); break;
-      case DamagedProject: folder.Write("p.qvt", ThreeFrameProject().substr(0, 30)); args << QString::fromStdString(dir + "p.qvt"); break;
+      case Project: folder.Write("p.qvt", ThreeFrameProject(dir)); args << QString::fromStdString(dir + "p.qvt"); break;
+      case DamagedProject: folder.Write("p.qvt", ThreeFrameProject(dir).substr(0, 30)); args << QString::fromStdString(dir + "p.qvt"); break;
       case Bmp: folder.Write("frame.bmp", "BM"); args << QString::fromStdString(dir + "frame.bmp"); break;
       case Missing: args << QString::fromStdString(dir + "nothing.qvt"); break;
       case Folder: QDir(QString::fromStdString(dir)).mkdir("sub.qvt"); args << QString::fromStdString(dir + "sub.qvt"); break;
@@ -164,7 +176,7 @@ TEST(StartupTest, StartTable) {
 TEST(StartupTest, ProjectArgumentShowsFrameZeroAndBecomesTheDialogsFileName) {
   test::ProgramFolder folder;
   folder.Write("languages.ini", "[Actual_lang]\nActual_lang=English\n");
-  folder.Write("p.qvt", ThreeFrameProject());
+  folder.Write("p.qvt", ThreeFrameProject(folder.Path()));
   Application app(folder.Path(), {QString::fromStdString(folder.Path() + "p.qvt")});
   app.Start();
   EXPECT_EQ(app.Form1->Bottom->TrackBar1->Position(), 0);
@@ -173,7 +185,8 @@ TEST(StartupTest, ProjectArgumentShowsFrameZeroAndBecomesTheDialogsFileName) {
   EXPECT_EQ(app.Form1->S.Model.LayerCount, 4);
   EXPECT_EQ(app.Form1->Bottom->UpDown4->Max(), 3);
   EXPECT_EQ(app.Form1->S.Model.Record(0, 1)->Width1, 7);
-  EXPECT_EQ(app.Form1->S.Model.FrameList, (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
+  EXPECT_EQ(app.Form1->S.Model.FrameList, ThreePictures(folder.Path()));
+  EXPECT_EQ(app.Form1->S.ShownPicture, Bitmap24(4, 3));  // frame 0's picture is shown
   EXPECT_FALSE(app.Form1->S.ProjectChanged);
   EXPECT_EQ(app.Languages.CurrentLanguage, "English");
 
