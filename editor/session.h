@@ -65,8 +65,11 @@ class EditorSession {
   int32_t ImageOffsetX = 0;
   int32_t ImageOffsetY = 0;
   int32_t ZoomPercent = 100;
-  bool KeyHeld = false;
-  bool AbortRequested = false;
+  bool KeyHeld = false;         // a navigation key is held on the frame slider
+  bool AbortRequested = false;  // "Stop" or "Abort" asked the running export to end
+  bool Exporting = false;       // an export loop is running
+  bool Playing = false;         // the playback loop is running
+  int32_t PlayStep = 0;         // frames per playback step
   bool PictNeedsRefresh = false;
   bool ExternalAdd = false;
   std::string ExternalAddFileName;
