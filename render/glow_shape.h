@@ -14,21 +14,21 @@
 namespace qv {
 
 // The four cubic Bezier points of one rounded end: start, two control points, end.
-using tpontok = std::vector<CanvasPoint>;
+using tpontok = std::vector<Point64>;
 
 // The rounded end from A to B: with d = B - A and divisions truncating toward zero,
 // A, A + ((dx - dy) / D, (dy + dx) / D), A + (((D - 1)dx - dy) / D, ((D - 1)dy + dx) / D), B.
 // Both control points stand |d| / D off the chord, on the right-hand side of the direction from
 // A to B (y grows downward). D 0 raises "Division by zero".
-void MakeRoundCap(CanvasPoint a, CanvasPoint b, int32_t d, tpontok& points);
+void MakeRoundCap(Point64 a, Point64 b, int32_t d, tpontok& points);
 
 // What the glow shape draws into the alpha buffer.
 struct GlowOutline {
   bool rounded = false;                  // Roundness 2 or more
-  std::array<CanvasPoint, 4> polygon{};  // plain quad: the corners in their given order
+  std::array<Point64, 4> polygon{};      // plain quad: the corners in their given order
   tpontok end1, end2;                    // rounded: the two ends, each drawn as one Bezier
-  std::array<CanvasPoint, 2> side1{}, side2{};  // rounded: the straight sides
-  CanvasPoint seed;                      // rounded: where the fill starts (mean of the corners)
+  std::array<Point64, 2> side1{}, side2{};  // rounded: the straight sides
+  Point64 seed;                             // rounded: where the fill starts (mean of the corners)
 };
 
 // The outline for the corners: when `quadMode` is false the working points are the corners with

@@ -19,9 +19,9 @@ using testing::SamePixels;
 
 TEST(MakeRoundCap, ControlPointsTruncateTowardZero) {
   struct Case {
-    CanvasPoint a, b;
+    Point64 a, b;
     int32_t d;
-    CanvasPoint c1, c2;
+    Point64 c1, c2;
   };
   const Case cases[] = {
       {{50, 40}, {50, 60}, 5, {46, 44}, {46, 56}},
@@ -60,17 +60,17 @@ TEST(PlanGlowOutline, RoundedEndsAndSeedOfATwoPointBlade) {
   ASSERT_TRUE(two.rounded);
   EXPECT_EQ(two.end1, outward1);
   EXPECT_EQ(two.end2, outward2);
-  EXPECT_EQ(two.seed, (CanvasPoint{100, 50}));
-  EXPECT_EQ(two.side1[0], ToCanvas(c1));  // p1 to p2 ...
-  EXPECT_EQ(two.side1[1], ToCanvas(c4));
-  EXPECT_EQ(two.side2[0], ToCanvas(c3));  // ... and p3 to p0
-  EXPECT_EQ(two.side2[1], ToCanvas(c2));
+  EXPECT_EQ(two.seed, (Point64{100, 50}));
+  EXPECT_EQ(two.side1[0], ToPoint64(c1));  // p1 to p2 ...
+  EXPECT_EQ(two.side1[1], ToPoint64(c4));
+  EXPECT_EQ(two.side2[0], ToPoint64(c3));  // ... and p3 to p0
+  EXPECT_EQ(two.side2[1], ToPoint64(c2));
 
   const GlowOutline four = PlanGlowOutline(c1, c2, c3, c4, 5, true);
   ASSERT_TRUE(four.rounded);
   EXPECT_EQ(four.end1, inward1);
   EXPECT_EQ(four.end2, inward2);
-  EXPECT_EQ(four.seed, (CanvasPoint{100, 50}));
+  EXPECT_EQ(four.seed, (Point64{100, 50}));
 
   // The ends bulge away from the middle in one case and toward it in the other.
   GreyPlane outward(200, 100), inward(200, 100);
@@ -88,10 +88,10 @@ TEST(PlanGlowOutline, RoundedEndsAndSeedOfATwoPointBlade) {
   for (int32_t r : {1, 0, -4, INT32_MIN}) {
     const GlowOutline plain = PlanGlowOutline(c1, c2, c3, c4, r, false);
     EXPECT_FALSE(plain.rounded);
-    EXPECT_EQ(plain.polygon[0], ToCanvas(c1));  // the given order, not the exchanged one
-    EXPECT_EQ(plain.polygon[1], ToCanvas(c2));
-    EXPECT_EQ(plain.polygon[2], ToCanvas(c3));
-    EXPECT_EQ(plain.polygon[3], ToCanvas(c4));
+    EXPECT_EQ(plain.polygon[0], ToPoint64(c1));  // the given order, not the exchanged one
+    EXPECT_EQ(plain.polygon[1], ToPoint64(c2));
+    EXPECT_EQ(plain.polygon[2], ToPoint64(c3));
+    EXPECT_EQ(plain.polygon[3], ToPoint64(c4));
   }
 }
 
@@ -99,12 +99,12 @@ TEST(DrawGlowOutline, SeedOutsideTheOutlineWhitensTheOutside) {
   // A dart whose notch reaches past the corners' mean: the seed (21, 25) lies in the notch,
   // outside the outline, so the fill whitens everything outside and leaves the inside black.
   const GlowOutline g = PlanGlowOutline({10, 10}, {40, 25}, {10, 40}, {25, 25}, 10, true);
-  ASSERT_EQ(g.seed, (CanvasPoint{21, 25}));
+  ASSERT_EQ(g.seed, (Point64{21, 25}));
   GreyPlane plane(60, 50);
   DrawGlowOutline(plane, g);
-  for (CanvasPoint p : {CanvasPoint{21, 25}, CanvasPoint{0, 0}, CanvasPoint{59, 49}, CanvasPoint{50, 25}})
+  for (Point64 p : {Point64{21, 25}, Point64{0, 0}, Point64{59, 49}, Point64{50, 25}})
     EXPECT_EQ(plane.at(int(p.x), int(p.y)), 255) << p.x << "," << p.y;
-  for (CanvasPoint p : {CanvasPoint{30, 25}, CanvasPoint{25, 20}, CanvasPoint{22, 30}})
+  for (Point64 p : {Point64{30, 25}, Point64{25, 20}, Point64{22, 30}})
     EXPECT_EQ(plane.at(int(p.x), int(p.y)), 0) << p.x << "," << p.y;
 }
 
