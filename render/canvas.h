@@ -12,7 +12,8 @@
 //   cannot be crossed by a flood fill.
 // - Points are 64-bit (points derived from corners, such as the control points of a rounded end,
 //   can lie outside the 32-bit range). Everything is clipped to the picture; coordinates far
-//   outside it (up to +-2^40) are fine.
+//   outside it are fine up to +-2^48, beyond any frame corner times any factor a buffer allows
+//   (2^31 x 2^16).
 #include <cstdint>
 
 #include "base/bitmap24.h"

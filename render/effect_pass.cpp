@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "render/composite.h"
 #include "render/glow_shape.h"
@@ -16,11 +15,6 @@ namespace {
 // Rows of supersampled pixels drawn at a time by one thread: enough to amortise the set-up,
 // small enough to stay in cache.
 constexpr int64_t kStripRows = 32;
-
-int32_t ToCoordinate(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
 
 // The image path, drawn and reduced strip by strip: the supersampled effect buffer is never held
 // whole. Blocks of F x F buffer pixels are reduced as soon as their rows are drawn; buffer pixels
@@ -101,13 +95,8 @@ void RenderBladeEffect(const Bitmap24& Background, const Bitmap24& EffectImage,
 
   if (p.RenderWithColor) {
     // The alpha buffer as one grey byte per pixel; the flat-colour effect buffer is not made.
-    // The glow shape takes 32-bit points: a corner beyond that range (which only a corner
-    // hundreds of millions of pixels off the frame reaches) is held at the range's end.
     GreyPlane shape{int(bw), int(bh)};
-    const GlowOutline outline = PlanGlowOutline(
-        {ToCoordinate(c[0].x), ToCoordinate(c[0].y)}, {ToCoordinate(c[1].x), ToCoordinate(c[1].y)},
-        {ToCoordinate(c[2].x), ToCoordinate(c[2].y)}, {ToCoordinate(c[3].x), ToCoordinate(c[3].y)},
-        p.Roundness, p.QuadMode);
+    const GlowOutline outline = PlanGlowOutline(c[0], c[1], c[2], c[3], p.Roundness, p.QuadMode);
     const WrittenBox written = DrawGlowOutline(shape, outline);
     const EffectBox box = BlurGlowShape(shape, written, p.Blur);
     // The effect buffer is EffectColor everywhere, and so is every block's average.

@@ -33,13 +33,13 @@ void MakeRoundCap(Point64 a, Point64 b, int32_t d, tpontok& points) {
   points[3] = b;
 }
 
-GlowOutline PlanGlowOutline(TPoint c1, TPoint c2, TPoint c3, TPoint c4, int32_t roundness,
+GlowOutline PlanGlowOutline(Point64 c1, Point64 c2, Point64 c3, Point64 c4, int32_t roundness,
                             bool quadMode) {
   GlowOutline o;
-  o.polygon = {ToPoint64(c1), ToPoint64(c2), ToPoint64(c3), ToPoint64(c4)};
+  o.polygon = {c1, c2, c3, c4};
   if (roundness < 2) return o;
   o.rounded = true;
-  Point64 p0 = ToPoint64(c1), p1 = ToPoint64(c2), p2 = ToPoint64(c3), p3 = ToPoint64(c4);
+  Point64 p0 = c1, p1 = c2, p2 = c3, p3 = c4;
   if (!quadMode) {
     std::swap(p0, p1);
     std::swap(p2, p3);
@@ -109,8 +109,8 @@ void ClearInBands(Picture& picture) {
 
 }  // namespace
 
-EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, TPoint c1, TPoint c2, TPoint c3,
-                        TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
+EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, Point64 c1, Point64 c2, Point64 c3,
+                        Point64 c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
   const int w = effect.width(), h = effect.height();
   if (alpha.width() != w || alpha.height() != h)
     alpha.setSize(w, h);
@@ -122,8 +122,8 @@ EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, TPoint c1, TPoint c2
   return BlurGlowShape(alpha, shape, blur);
 }
 
-EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, TPoint c1, TPoint c2, TPoint c3,
-                        TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
+EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, Point64 c1, Point64 c2, Point64 c3,
+                        Point64 c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
   GreyPlane grey;
   const EffectBox box =
       DrawGlowShape(effect, grey, c1, c2, c3, c4, color, blur, roundness, quadMode);

@@ -34,7 +34,7 @@ struct GlowOutline {
 // The outline for the corners: when `quadMode` is false the working points are the corners with
 // 1 and 2 exchanged and 3 and 4 exchanged, which puts a two-point blade's rounded ends outside
 // the quad; with `quadMode` true the ends bulge into the quad.
-GlowOutline PlanGlowOutline(TPoint c1, TPoint c2, TPoint c3, TPoint c4, int32_t roundness,
+GlowOutline PlanGlowOutline(Point64 c1, Point64 c2, Point64 c3, Point64 c4, int32_t roundness,
                             bool quadMode);
 
 // Draws the outline white on `alpha` and fills it (the plain quad as a polygon, the rounded
@@ -53,10 +53,10 @@ EffectBox BlurGlowShape(GreyPlane& alpha, const WrittenBox& shape, int32_t blur)
 // draws the shape white on black into it, blurs around the shape, and returns the effect box.
 // Every non-black pixel of `alpha` lies inside the box. The grey form is the faster one (a third
 // of the bytes to clear and to read back); both give the same pixels.
-EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, TPoint c1, TPoint c2, TPoint c3,
-                        TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode);
+EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, Point64 c1, Point64 c2, Point64 c3,
+                        Point64 c4, Color color, int32_t blur, int32_t roundness, bool quadMode);
 // The same with a 24-bit alpha buffer (three equal bytes in every pixel).
-EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, TPoint c1, TPoint c2, TPoint c3,
-                        TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode);
+EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, Point64 c1, Point64 c2, Point64 c3,
+                        Point64 c4, Color color, int32_t blur, int32_t roundness, bool quadMode);
 
 }  // namespace qv

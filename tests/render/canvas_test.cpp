@@ -59,7 +59,7 @@ IdealOutline RoundedOutline(const GlowOutline& g) {
 }
 
 struct Blade {
-  TPoint c1, c2, c3, c4;
+  Point64 c1, c2, c3, c4;
 };
 
 // A two-point blade well inside a w x h picture: corners 1 and 2 across the first point,
@@ -72,7 +72,7 @@ Blade RandomBlade(std::mt19937& rng, int w, int h) {
     const double len = std::hypot(bx - ax, by - ay);
     if (len < 3 * std::max(w1, w2) + 4) continue;
     const double vx = -(by - ay) / len, vy = (bx - ax) / len;
-    auto pt = [](double x, double y) { return TPoint{int32_t(std::lround(x)), int32_t(std::lround(y))}; };
+    auto pt = [](double x, double y) { return Point64{std::lround(x), std::lround(y)}; };
     return {pt(ax + vx * w1, ay + vy * w1), pt(ax - vx * w1, ay - vy * w1),
             pt(bx - vx * w2, by - vy * w2), pt(bx + vx * w2, by + vy * w2)};
   }
@@ -343,7 +343,7 @@ TEST(GlowOutline, RoundedOutlinesAreClosedAndFilledWithinTwoPixels) {
     GreyPlane shape(110, 90);
     const WrittenBox box = DrawGlowOutline(shape, g);
     EXPECT_TRUE(MatchesIdeal(shape, ideal, 1.1, 2.1));
-    for (TPoint c : {b.c1, b.c2, b.c3, b.c4}) EXPECT_EQ(shape.at(c.x, c.y), 255);
+    for (Point64 c : {b.c1, b.c2, b.c3, b.c4}) EXPECT_EQ(shape.at(int(c.x), int(c.y)), 255);
     // The written box is the box of the white pixels.
     int minX = 999, maxX = -1, minY = 999, maxY = -1;
     for (int y = 0; y < 90; ++y)

@@ -10,6 +10,7 @@
 #include "render/composite.h"
 #include "render/glow_shape.h"
 #include "render/quad_mapping.h"
+#include "test_pictures.h"
 
 namespace qv {
 namespace {
@@ -75,9 +76,9 @@ Bitmap24 WholeBufferPass(const Pass& p, const Bitmap24& background, const Bitmap
                          const Bitmap24& alphaPicture) {
   const int f = p.antiAlias ? std::max(p.factor, 1) : 1;
   const bool useAlpha = p.useAlpha || p.withColor;
-  const int s = p.antiAlias ? f : 1;
-  const TPoint c[4] = {{p.c1.x * s, p.c1.y * s}, {p.c2.x * s, p.c2.y * s},
-                       {p.c3.x * s, p.c3.y * s}, {p.c4.x * s, p.c4.y * s}};
+  const int64_t s = p.antiAlias ? f : 1;
+  const Point64 c[4] = {{p.c1.x * s, p.c1.y * s}, {p.c2.x * s, p.c2.y * s},
+                        {p.c3.x * s, p.c3.y * s}, {p.c4.x * s, p.c4.y * s}};
   BoxPicture effect{Bitmap24(background.width() * f, background.height() * f), {0, 0}};
   BoxPicture alpha{Bitmap24(effect.pixels.width(), effect.pixels.height()), {0, 0}};
   EffectBox box;
@@ -86,8 +87,7 @@ Bitmap24 WholeBufferPass(const Pass& p, const Bitmap24& background, const Bitmap
                         p.roundness, p.quadMode);
   } else {
     box = MapPictureIntoQuad(effect.pixels, useAlpha ? &alpha.pixels : nullptr, picture,
-                             useAlpha ? &alphaPicture : nullptr, ToPoint64(c[0]), ToPoint64(c[1]),
-                             ToPoint64(c[2]), ToPoint64(c[3]));
+                             useAlpha ? &alphaPicture : nullptr, c[0], c[1], c[2], c[3]);
   }
   Bitmap24 target;
   const MixSettings settings{p.mode, useAlpha, p.useTransparent, p.transparent};
@@ -318,6 +318,33 @@ TEST(EffectPass, HugeQuadsAtFactorFour) {
   EXPECT_EQ(far.pixel(159, 119), MakeColor(10, 20, 30));
   // The pixels beside the outline's first corner mix the picture with the black outline cells.
   EXPECT_NE(far.pixel(0, 0), MakeColor(10, 20, 30));
+}
+
+// Corners a billion pixels off the frame leave the 32-bit range once they are multiplied by the
+// factor. The glow's outline takes them as they are: the band seen in the frame is the one that
+// corners nearer by, on the same two edge lines, give. (Held to 32 bits, the far corners would
+// move the band by more than two buffer pixels.)
+TEST(EffectPass, GlowCornersBeyondThirtyTwoBitsAfterTheFactor) {
+  const Bitmap24 background = Filled(160, 120, Grey(0));
+  for (int32_t blur : {0, 6}) {
+    Pass far;
+    far.withColor = true;
+    far.color = Grey(255);
+    far.mode = kMixReplace;
+    far.antiAlias = true;
+    far.factor = 4;
+    far.blur = blur;
+    far.c1 = {-1000000000, 50}, far.c2 = {100000000, 60};
+    far.c3 = {100000000, 70}, far.c4 = {-1000000000, 60};
+    // Times 4, the edges c1-c2 and c3-c4 run through (-4e7, 236) and (-4e7, 276) as well.
+    Pass nearBy = far;
+    nearBy.c1 = {-10000000, 59}, nearBy.c4 = {-10000000, 69};
+    const Bitmap24 expected = nearBy.Render(background, Bitmap24(), Bitmap24());
+    EXPECT_TRUE(testing::SamePixels(expected, far.Render(background, Bitmap24(), Bitmap24())))
+        << "blur " << blur;
+    EXPECT_EQ(expected.pixel(80, 64), Grey(255));
+    EXPECT_EQ(expected.pixel(80, 40), Grey(0));
+  }
 }
 
 }  // namespace
