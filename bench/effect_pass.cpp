@@ -44,13 +44,21 @@ void RunPass(benchmark::State& state, const Scene& s) {
   static const qv::Bitmap24 background = Noise(2, kWidth, kHeight);
   static const qv::Bitmap24 picture = Noise(3, 1024, 256);
   qv::Bitmap24 target(kWidth, kHeight);
+  qv::PassSettings settings;
+  settings.PassMixMode = s.mode;
+  settings.AntiAlias = factor > 1;
+  settings.AAFactor = factor;
+  settings.RenderWithColor = s.withColor;
+  settings.EffectColor = qv::MakeColor(255, 160, 40);
+  settings.Blur = s.blur;
+  settings.Roundness = s.roundness;
+  settings.QuadMode = s.quadMode;
   CopyMs();  // the yardstick is measured before the passes, not between them
   double total = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    qv::RenderBladeEffect(background, picture, target, s.c1, s.c2, s.c3, s.c4, s.mode,
-                          factor > 1, factor, false, 0, "", false, picture, s.withColor,
-                          qv::MakeColor(255, 160, 40), s.blur, s.roundness, s.quadMode);
+    qv::RenderBladeEffect(background, picture, picture, target, {{s.c1, s.c2, s.c3, s.c4}},
+                          settings);
     benchmark::DoNotOptimize(target.data());
     total += MsSince(t0);
   }

@@ -34,19 +34,24 @@ int32_t AddOffset(int32_t a, int64_t o) {
 
 TPoint Corner(TPoint c, int64_t dx, int64_t dy) { return {AddOffset(c.x, dx), AddOffset(c.y, dy)}; }
 
-void RectFromHalfSizes(TPoint C, int64_t hx, int64_t hy, TPoint& TL, TPoint& TR, TPoint& BR,
-                       TPoint& BL) {
-  TPoint tl = Corner(C, -hx, -hy), tr = Corner(C, hx, -hy);
-  TPoint br = Corner(C, hx, hy), bl = Corner(C, -hx, hy);
-  TL = tl;
-  TR = tr;
-  BR = br;
-  BL = bl;
+Quad RectFromHalfSizes(TPoint C, int64_t hx, int64_t hy) {
+  return {{Corner(C, -hx, -hy), Corner(C, hx, -hy), Corner(C, hx, hy), Corner(C, -hx, hy)}};
 }
 
 int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
 }  // namespace
+
+Quad FourPointQuad(const tframe& record) {
+  return {{record.Point1, record.Point2, record.Point4, record.Point3}};
+}
+
+void SetFourPoints(tframe& record, const Quad& quad) {
+  record.Point1 = quad[0];
+  record.Point2 = quad[1];
+  record.Point4 = quad[2];
+  record.Point3 = quad[3];
+}
 
 int32_t CoordFrom64(int64_t v) {
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
@@ -90,16 +95,12 @@ void PerpendicularPoints(TPoint A, TPoint B, int32_t D, TPoint& R1, TPoint& R2) 
   R2 = r2;
 }
 
-void SegmentToQuad(TPoint P1, TPoint P2, int32_t W1, int32_t W2, TPoint& C1, TPoint& C2,
-                   TPoint& C3, TPoint& C4) {
+Quad SegmentToQuad(TPoint P1, TPoint P2, int32_t W1, int32_t W2) {
   TPoint c1, c2, c3, c4;
   PerpendicularPoints(P1, P2, W1, c1, c2);
   // Seen from P2 towards P1 the sides swap: its left point is on the right of P1->P2.
   PerpendicularPoints(P2, P1, W2, c4, c3);
-  C1 = c1;
-  C2 = c2;
-  C3 = c3;
-  C4 = c4;
+  return {{c1, c2, c4, c3}};
 }
 
 void ExtendSegment(TPoint& P1, TPoint& P2, int32_t D) {
@@ -114,7 +115,7 @@ void ExtendSegment(TPoint& P1, TPoint& P2, int32_t D) {
 
 bool PointsDiffer(TPoint A, TPoint B) { return A.x != B.x || A.y != B.y; }
 
-void GrowQuad(TPoint& A, TPoint& B, TPoint& C, TPoint& D, int32_t Amount) {
+Quad GrowQuad(const Quad& quad, int32_t Amount) {
   // Amount pixels from X away from N, rounded per coordinate; nothing when X = N.
   auto away = [Amount](TPoint X, TPoint N) -> Offset {
     if (!PointsDiffer(X, N)) return {0, 0};
@@ -126,17 +127,14 @@ void GrowQuad(TPoint& A, TPoint& B, TPoint& C, TPoint& D, int32_t Amount) {
     Offset o1 = away(X, N1), o2 = away(X, N2);
     return {CoordFrom64(int64_t(X.x) + o1.x + o2.x), CoordFrom64(int64_t(X.y) + o1.y + o2.y)};
   };
-  TPoint a = grown(A, D, B), b = grown(B, A, C), c = grown(C, B, D), d = grown(D, A, C);
-  A = a;
-  B = b;
-  C = c;
-  D = d;
+  const TPoint &a = quad[0], &b = quad[1], &c = quad[2], &d = quad[3];
+  return {{grown(a, d, b), grown(b, a, c), grown(c, b, d), grown(d, a, c)}};
 }
 
-bool MotionQuad(const ttimeline& Timeline, int32_t Frame, int32_t Layer, bool KeyframeEditing,
-                TPoint& Q1, TPoint& Q2, TPoint& Q3, TPoint& Q4, const tframe* Shown) {
+std::optional<Quad> MotionQuad(const ttimeline& Timeline, int32_t Frame, int32_t Layer,
+                               bool KeyframeEditing, const tframe* Shown) {
   const int64_t frames = int64_t(Timeline.size());
-  if (Frame <= 0 || Frame >= frames - 1) return false;
+  if (Frame <= 0 || Frame >= frames - 1) return std::nullopt;
   auto record = [&](int64_t f) -> const tframe* {
     const auto& layers = Timeline[size_t(f)].Layers;
     if (Layer < 0 || Layer >= int64_t(layers.size())) return nullptr;
@@ -145,7 +143,7 @@ bool MotionQuad(const ttimeline& Timeline, int32_t Frame, int32_t Layer, bool Ke
   const tframe* prevRec = record(Frame - 1);
   const tframe* curRec = record(Frame);
   const tframe* nextRec = record(Frame + 1);
-  if (!prevRec || !curRec || !nextRec) return false;
+  if (!prevRec || !curRec || !nextRec) return std::nullopt;
 
   const tframe& cur = Shown ? *Shown : *curRec;
   TPoint prev1 = prevRec->Point1, prev2 = prevRec->Point2;
@@ -165,34 +163,32 @@ bool MotionQuad(const ttimeline& Timeline, int32_t Frame, int32_t Layer, bool Ke
   const TPoint m2 = Midpoint(cur.Point1, next1);
   const TPoint m3 = Midpoint(cur.Point2, prev2);
   const TPoint m4 = Midpoint(cur.Point2, next2);
-  TPoint c1, c2, c3, c4;
-  SegmentToQuad(cur.Point1, cur.Point2, cur.Width1, cur.Width2, c1, c2, c3, c4);
+  // The frame's own quad, outline C1, C2, C4, C3.
+  const Quad own = SegmentToQuad(cur.Point1, cur.Point2, cur.Width1, cur.Width2);
 
   // Where the blade moves less than its width towards a neighbour, the frame's own corner wins.
-  Q1 = cur.Width1 >= PointDistance(cur.Point1, m1) ? c1 : m1;
-  Q2 = cur.Width1 >= PointDistance(cur.Point1, m2) ? c2 : m2;
-  Q3 = cur.Width2 >= PointDistance(cur.Point2, m3) ? c3 : m3;
-  Q4 = cur.Width2 >= PointDistance(cur.Point2, m4) ? c4 : m4;
-  return true;
+  const TPoint q1 = cur.Width1 >= PointDistance(cur.Point1, m1) ? own[0] : m1;
+  const TPoint q2 = cur.Width1 >= PointDistance(cur.Point1, m2) ? own[1] : m2;
+  const TPoint q3 = cur.Width2 >= PointDistance(cur.Point2, m3) ? own[3] : m3;
+  const TPoint q4 = cur.Width2 >= PointDistance(cur.Point2, m4) ? own[2] : m4;
+  return Quad{{q1, q2, q4, q3}};
 }
 
-void RectFromCenterCorner(TPoint C, TPoint P, TPoint& TL, TPoint& TR, TPoint& BR, TPoint& BL) {
-  RectFromHalfSizes(C, Abs64(int64_t(C.x) - P.x), Abs64(int64_t(C.y) - P.y), TL, TR, BR, BL);
+Quad RectFromCenterCorner(TPoint C, TPoint P) {
+  return RectFromHalfSizes(C, Abs64(int64_t(C.x) - P.x), Abs64(int64_t(C.y) - P.y));
 }
 
-void RectFromCenterAspect(TPoint C, TPoint P, int32_t W, int32_t H, TPoint& TL, TPoint& TR,
-                          TPoint& BR, TPoint& BL) {
+Quad RectFromCenterAspect(TPoint C, TPoint P, int32_t W, int32_t H) {
   const int64_t hx = Abs64(int64_t(C.x) - P.x);
   int64_t hy = hx;
   // The size product in 64 bits: 65536 x 65536 is not 0.
   if (int64_t(W) * H != 0)
     hy = RoundTE(static_cast<long double>(hx) / W * H);
-  RectFromHalfSizes(C, hx, hy, TL, TR, BR, BL);
+  return RectFromHalfSizes(C, hx, hy);
 }
 
-void RectFromCenterSize(TPoint C, int32_t W, int32_t H, TPoint& TL, TPoint& TR, TPoint& BR,
-                        TPoint& BL) {
-  RectFromHalfSizes(C, W / 2, H / 2, TL, TR, BR, BL);
+Quad RectFromCenterSize(TPoint C, int32_t W, int32_t H) {
+  return RectFromHalfSizes(C, W / 2, H / 2);
 }
 
 }  // namespace qv

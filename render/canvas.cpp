@@ -45,7 +45,7 @@ Wide ISqrt(Wide v) {
 // not rounded to whole pixels.
 class Pen {
  public:
-  Pen(CanvasPoint a, CanvasPoint b, int64_t scale)
+  Pen(Point64 a, Point64 b, int64_t scale)
       : a_(a), b_(b), scale_(scale), dx_(b.x - a.x), dy_(b.y - a.y) {
     len2_ = dx_ * dx_ + dy_ * dy_;
     reach_ = ISqrt(scale_ * scale_ * len2_);  // floor(scale * length)
@@ -65,12 +65,12 @@ class Pen {
   }
 
  private:
-  CanvasPoint a_, b_;
+  Point64 a_, b_;
   Wide scale_, dx_, dy_, len2_ = 0, reach_ = 0;
 };
 
 // Strokes the segment from a to b (in 1/scale pixel units) with the pen.
-void Stroke(GreyPlane& plane, CanvasPoint a, CanvasPoint b, int64_t scale, uint8_t value,
+void Stroke(GreyPlane& plane, Point64 a, Point64 b, int64_t scale, uint8_t value,
             WrittenBox* written) {
   const int64_t w = plane.width(), h = plane.height();
   if (w <= 0 || h <= 0) return;
@@ -84,7 +84,7 @@ void Stroke(GreyPlane& plane, CanvasPoint a, CanvasPoint b, int64_t scale, uint8
   // segment, so five pixels around the segment's nearest pixel hold all that it covers. Only the
   // visible part is visited.
   const bool xMajor = Abs64(dx) >= Abs64(dy);
-  const CanvasPoint s = xMajor ? a : CanvasPoint{a.y, a.x};  // (major, minor)
+  const Point64 s = xMajor ? a : Point64{a.y, a.x};  // (major, minor)
   const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
   const int64_t end0 = std::min(s.x, s.x + dMajor), end1 = std::max(s.x, s.x + dMajor);
   const int64_t majorSize = xMajor ? w : h, minorSize = xMajor ? h : w;
@@ -123,7 +123,7 @@ void FillSpan(GreyPlane& plane, int64_t y, int64_t x0, int64_t x1, uint8_t value
 }
 
 template <int kBytes, typename Picture>
-void CopyRectImpl(Picture& target, PixelRect to, const Picture& source, CanvasPoint from) {
+void CopyRectImpl(Picture& target, PixelRect to, const Picture& source, Point64 from) {
   if (to.empty()) return;
   if (&target == &source) {
     const Picture copy = source;
@@ -177,16 +177,16 @@ void FillRect(GreyPlane& plane, PixelRect rect, uint8_t value) {
     FillSpan(plane, y, rect.left, rect.right, value, nullptr);
 }
 
-void DrawLine(GreyPlane& plane, CanvasPoint a, CanvasPoint b, uint8_t value, WrittenBox* written) {
+void DrawLine(GreyPlane& plane, Point64 a, Point64 b, uint8_t value, WrittenBox* written) {
   Stroke(plane, a, b, 1, value, written);
 }
 
-void DrawBezier(GreyPlane& plane, const CanvasPoint (&p)[4], uint8_t value, WrittenBox* written) {
+void DrawBezier(GreyPlane& plane, const Point64 (&p)[4], uint8_t value, WrittenBox* written) {
   const int64_t w = plane.width(), h = plane.height();
   if (w <= 0 || h <= 0) return;
   // The curve stays inside the hull of its four points.
   int64_t minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-  for (const CanvasPoint& q : p) {
+  for (const Point64& q : p) {
     minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
     minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
   }
@@ -198,11 +198,11 @@ void DrawBezier(GreyPlane& plane, const CanvasPoint (&p)[4], uint8_t value, Writ
   const int64_t n = std::clamp<int64_t>((length + 1) / 2, 1, 16384);
   const Wide n3 = Wide(n) * n * n;
   constexpr int64_t kSub = 16;
-  CanvasPoint prev{p[0].x * kSub, p[0].y * kSub};
+  Point64 prev{p[0].x * kSub, p[0].y * kSub};
   for (int64_t k = 1; k <= n; ++k) {
     const Wide u = n - k, t = k;
     const Wide c0 = u * u * u, c1 = 3 * u * u * t, c2 = 3 * u * t * t, c3 = t * t * t;
-    CanvasPoint q;
+    Point64 q;
     if (k == n) {
       q = {p[3].x * kSub, p[3].y * kSub};
     } else {
@@ -214,7 +214,7 @@ void DrawBezier(GreyPlane& plane, const CanvasPoint (&p)[4], uint8_t value, Writ
   }
 }
 
-void DrawPolygon(GreyPlane& plane, const CanvasPoint* points, int count, uint8_t value,
+void DrawPolygon(GreyPlane& plane, const Point64* points, int count, uint8_t value,
                  WrittenBox* written) {
   if (count <= 0 || plane.empty()) return;
   int64_t minY = points[0].y, maxY = points[0].y;
@@ -231,7 +231,7 @@ void DrawPolygon(GreyPlane& plane, const CanvasPoint* points, int count, uint8_t
   for (int64_t y = y0; y <= y1; ++y) {
     crossings.clear();
     for (int i = 0; i < count; ++i) {
-      const CanvasPoint a = points[i], b = points[(i + 1) % count];
+      const Point64 a = points[i], b = points[(i + 1) % count];
       if (a.y == b.y) continue;
       if (y < std::min(a.y, b.y) || y >= std::max(a.y, b.y)) continue;
       Wide num = Wide(y - a.y) * (b.x - a.x), den = b.y - a.y;
@@ -246,7 +246,7 @@ void DrawPolygon(GreyPlane& plane, const CanvasPoint* points, int count, uint8_t
     DrawLine(plane, points[i], points[(i + 1) % count], value, written);
 }
 
-void FloodFill(GreyPlane& plane, CanvasPoint seed, uint8_t value, WrittenBox* written) {
+void FloodFill(GreyPlane& plane, Point64 seed, uint8_t value, WrittenBox* written) {
   const int w = plane.width(), h = plane.height();
   if (seed.x < 0 || seed.y < 0 || seed.x >= w || seed.y >= h) return;
   if (plane.at(int(seed.x), int(seed.y)) == value) return;
@@ -276,11 +276,11 @@ void FloodFill(GreyPlane& plane, CanvasPoint seed, uint8_t value, WrittenBox* wr
   }
 }
 
-void CopyRect(Bitmap24& target, PixelRect to, const Bitmap24& source, CanvasPoint from) {
+void CopyRect(Bitmap24& target, PixelRect to, const Bitmap24& source, Point64 from) {
   CopyRectImpl<3>(target, to, source, from);
 }
 
-void CopyRect(GreyPlane& target, PixelRect to, const GreyPlane& source, CanvasPoint from) {
+void CopyRect(GreyPlane& target, PixelRect to, const GreyPlane& source, Point64 from) {
   CopyRectImpl<1>(target, to, source, from);
 }
 

@@ -10,23 +10,17 @@
 //   smoothly). Across the segment that is 2 or 3 pixels; the nearest pixel of every point of the
 //   segment is among them, so a stroke is a connected band, and a closed outline drawn with it
 //   cannot be crossed by a flood fill.
-// - Everything is clipped to the picture; coordinates far outside it (up to +-2^40) are fine.
+// - Points are 64-bit (points derived from corners, such as the control points of a rounded end,
+//   can lie outside the 32-bit range). Everything is clipped to the picture; coordinates far
+//   outside it are fine up to +-2^48, beyond any frame corner times any factor a buffer allows
+//   (2^31 x 2^16).
 #include <cstdint>
 
 #include "base/bitmap24.h"
-#include "model/timeline.h"
+#include "model/geometry.h"
 #include "render/grey_plane.h"
 
 namespace qv {
-
-// A drawing point. Wider than TPoint because points derived from corners (the control points of
-// a rounded end, the mean of four corners) can lie outside the 32-bit range.
-struct CanvasPoint {
-  int64_t x = 0;
-  int64_t y = 0;
-  bool operator==(const CanvasPoint&) const = default;
-};
-inline CanvasPoint ToCanvas(TPoint p) { return {p.x, p.y}; }
 
 struct PixelRect {
   int64_t left = 0;
@@ -60,30 +54,29 @@ void FillRect(Bitmap24& picture, PixelRect rect, Color color);
 void FillRect(GreyPlane& plane, PixelRect rect, uint8_t value);
 
 // The straight segment from a to b, stroked with the 2-pixel pen.
-void DrawLine(GreyPlane& plane, CanvasPoint a, CanvasPoint b, uint8_t value,
-              WrittenBox* written = nullptr);
+void DrawLine(GreyPlane& plane, Point64 a, Point64 b, uint8_t value, WrittenBox* written = nullptr);
 
 // The cubic Bezier curve from p[0] to p[3] with p[1] and p[2] as control points, stroked with
 // the 2-pixel pen. The curve is followed by short chords whose ends are the curve's points
 // rounded to 1/16 pixel; it starts exactly at p[0] and ends exactly at p[3].
-void DrawBezier(GreyPlane& plane, const CanvasPoint (&p)[4], uint8_t value,
+void DrawBezier(GreyPlane& plane, const Point64 (&p)[4], uint8_t value,
                 WrittenBox* written = nullptr);
 
 // The closed polygon through `count` points: its interior (even-odd rule, sampled at the pixel
 // points) filled and its outline stroked with the 2-pixel pen, both with `value`.
-void DrawPolygon(GreyPlane& plane, const CanvasPoint* points, int count, uint8_t value,
+void DrawPolygon(GreyPlane& plane, const Point64* points, int count, uint8_t value,
                  WrittenBox* written = nullptr);
 
 // Flood fill to a border of `value` with `value`: the 4-connected region of pixels other than
 // `value` that contains the seed gets `value`. Nothing happens when the seed already has `value`
 // or lies outside the plane.
-void FloodFill(GreyPlane& plane, CanvasPoint seed, uint8_t value, WrittenBox* written = nullptr);
+void FloodFill(GreyPlane& plane, Point64 seed, uint8_t value, WrittenBox* written = nullptr);
 
 // Copies the rectangle `from` of `source` onto `to` of `target` (rectangles of equal size: the
 // size is taken from `to`, and `from` gives the source's top-left corner). Source pixels outside
 // the source count as black; target pixels outside the target are dropped. Source and target
 // may be the same picture.
-void CopyRect(Bitmap24& target, PixelRect to, const Bitmap24& source, CanvasPoint from);
-void CopyRect(GreyPlane& target, PixelRect to, const GreyPlane& source, CanvasPoint from);
+void CopyRect(Bitmap24& target, PixelRect to, const Bitmap24& source, Point64 from);
+void CopyRect(GreyPlane& target, PixelRect to, const GreyPlane& source, Point64 from);
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "render/composite.h"
 #include "render/glow_shape.h"
@@ -16,11 +15,6 @@ namespace {
 // Rows of supersampled pixels drawn at a time by one thread: enough to amortise the set-up,
 // small enough to stay in cache.
 constexpr int64_t kStripRows = 32;
-
-int32_t ToCoordinate(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
 
 // The image path, drawn and reduced strip by strip: the supersampled effect buffer is never held
 // whole. Blocks of F x F buffer pixels are reduced as soon as their rows are drawn; buffer pixels
@@ -78,61 +72,52 @@ void DrawImagePath(const QuadMapper& mapper, int32_t factor, EffectBox frameBox,
 
 }  // namespace
 
-void RenderBladeEffect(const Bitmap24& Background, const Bitmap24& EffectImage, Bitmap24& Target,
-                       TPoint Corner1, TPoint Corner2, TPoint Corner3, TPoint Corner4,
-                       uint16_t PassMixMode, bool AntiAlias, int32_t AAFactor,
-                       bool UseTransparentColor, Color TransparentColor, std::string MaskRuns,
-                       bool UseAlpha, const Bitmap24& AlphaSource, bool RenderWithColor,
-                       Color EffectColor, int32_t Blur, int32_t Roundness, bool QuadMode) {
+void RenderBladeEffect(const Bitmap24& Background, const Bitmap24& EffectImage,
+                       const Bitmap24& AlphaSource, Bitmap24& Target, Quad Corners,
+                       const PassSettings& Settings) {
+  const PassSettings& p = Settings;
   // The glow's shape reaches the composite only through the alpha buffer.
-  if (RenderWithColor) UseAlpha = true;
+  const bool useAlpha = p.UseAlpha || p.RenderWithColor;
   // A factor below 1 has no buffers; it is used as 1.
-  const int32_t factor = AntiAlias ? std::max<int32_t>(AAFactor, 1) : 1;
+  const int32_t factor = p.AntiAlias ? std::max<int32_t>(p.AAFactor, 1) : 1;
   const int64_t w = Background.width(), h = Background.height();
   Bitmap24::CheckSize(w * factor, h * factor);  // the supersampled buffers must be possible
   const int64_t bw = w * factor, bh = h * factor;
 
-  const MixSettings settings{PassMixMode, UseAlpha, UseTransparentColor, TransparentColor};
+  const MixSettings settings{p.PassMixMode, useAlpha, p.UseTransparentColor, p.TransparentColor};
+  const std::string_view maskRuns = p.MaskRuns;
   if (w == 0 || h == 0) {
-    CompositeEffect(Background, Target, {}, nullptr, {{0, 0}, {-1, -1}}, MaskRuns, settings);
+    CompositeEffect(Background, Target, {}, nullptr, {{0, 0}, {-1, -1}}, maskRuns, settings);
     return;
   }
-  QuadPoint c[4] = {ToQuadPoint(Corner1), ToQuadPoint(Corner2), ToQuadPoint(Corner3),
-                    ToQuadPoint(Corner4)};
-  if (AntiAlias)
-    for (QuadPoint& p : c) p = ScalePoint(p, factor);
+  Point64 c[4];
+  for (int i = 0; i < 4; ++i) c[i] = ScalePoint(ToPoint64(Corners[size_t(i)]), factor);
 
-  if (RenderWithColor) {
+  if (p.RenderWithColor) {
     // The alpha buffer as one grey byte per pixel; the flat-colour effect buffer is not made.
-    // The glow shape takes 32-bit points: a corner beyond that range (which only a corner
-    // hundreds of millions of pixels off the frame reaches) is held at the range's end.
     GreyPlane shape{int(bw), int(bh)};
-    const GlowOutline outline =
-        PlanGlowOutline({ToCoordinate(c[0].x), ToCoordinate(c[0].y)},
-                        {ToCoordinate(c[1].x), ToCoordinate(c[1].y)},
-                        {ToCoordinate(c[2].x), ToCoordinate(c[2].y)},
-                        {ToCoordinate(c[3].x), ToCoordinate(c[3].y)}, Roundness, QuadMode);
+    const GlowOutline outline = PlanGlowOutline(c[0], c[1], c[2], c[3], p.Roundness, p.QuadMode);
     const WrittenBox written = DrawGlowOutline(shape, outline);
-    const EffectBox box = BlurGlowShape(shape, written, Blur);
+    const EffectBox box = BlurGlowShape(shape, written, p.Blur);
     // The effect buffer is EffectColor everywhere, and so is every block's average.
     const BoxPicture alpha = DownsampleBox(shape, factor, box);
-    CompositeEffect(Background, Target, {nullptr, EffectColor}, &alpha, ReduceBox(box, factor),
-                    MaskRuns, settings);
+    CompositeEffect(Background, Target, {nullptr, p.EffectColor}, &alpha, ReduceBox(box, factor),
+                    maskRuns, settings);
     return;
   }
 
-  const QuadMapper mapper(EffectImage, UseAlpha ? &AlphaSource : nullptr, c[0], c[1], c[2], c[3],
+  const QuadMapper mapper(EffectImage, useAlpha ? &AlphaSource : nullptr, c[0], c[1], c[2], c[3],
                           bw, bh);
   if (!mapper.drawable()) {
     // Nothing can be sampled from the picture: the pass leaves the frame as it is.
-    CompositeEffect(Background, Target, {}, nullptr, {{0, 0}, {-1, -1}}, MaskRuns, settings);
+    CompositeEffect(Background, Target, {}, nullptr, {{0, 0}, {-1, -1}}, maskRuns, settings);
     return;
   }
   const EffectBox frameBox = ReduceBox(mapper.effectBox(), factor);
   BoxPicture effect, alpha;
-  DrawImagePath(mapper, factor, frameBox, effect, UseAlpha ? &alpha : nullptr);
-  CompositeEffect(Background, Target, {&effect, 0}, UseAlpha ? &alpha : nullptr, frameBox,
-                  MaskRuns, settings);
+  DrawImagePath(mapper, factor, frameBox, effect, useAlpha ? &alpha : nullptr);
+  CompositeEffect(Background, Target, {&effect, 0}, useAlpha ? &alpha : nullptr, frameBox, maskRuns,
+                  settings);
 }
 
 }  // namespace qv

@@ -22,10 +22,10 @@ int32_t ClampInto(int64_t v, int64_t limit) {  // into 0..limit - 1
 
 }  // namespace
 
-void MakeRoundCap(CanvasPoint a, CanvasPoint b, int32_t d, tpontok& points) {
+void MakeRoundCap(Point64 a, Point64 b, int32_t d, tpontok& points) {
   if (d == 0) Raise(kDivisionByZero);
   const Wide dx = Wide(b.x) - a.x, dy = Wide(b.y) - a.y;
-  points.assign(4, CanvasPoint{});
+  points.assign(4, Point64{});
   points[0] = a;
   points[1] = {a.x + Div(dx - dy, d), a.y + Div(dy + dx, d)};
   points[2] = {a.x + Div(Wide(d - int64_t(1)) * dx - dy, d),
@@ -33,13 +33,13 @@ void MakeRoundCap(CanvasPoint a, CanvasPoint b, int32_t d, tpontok& points) {
   points[3] = b;
 }
 
-GlowOutline PlanGlowOutline(TPoint c1, TPoint c2, TPoint c3, TPoint c4, int32_t roundness,
+GlowOutline PlanGlowOutline(Point64 c1, Point64 c2, Point64 c3, Point64 c4, int32_t roundness,
                             bool quadMode) {
   GlowOutline o;
-  o.polygon = {ToCanvas(c1), ToCanvas(c2), ToCanvas(c3), ToCanvas(c4)};
+  o.polygon = {c1, c2, c3, c4};
   if (roundness < 2) return o;
   o.rounded = true;
-  CanvasPoint p0 = ToCanvas(c1), p1 = ToCanvas(c2), p2 = ToCanvas(c3), p3 = ToCanvas(c4);
+  Point64 p0 = c1, p1 = c2, p2 = c3, p3 = c4;
   if (!quadMode) {
     std::swap(p0, p1);
     std::swap(p2, p3);
@@ -58,8 +58,8 @@ WrittenBox DrawGlowOutline(GreyPlane& alpha, const GlowOutline& outline) {
     DrawPolygon(alpha, outline.polygon.data(), 4, 255, &written);
     return written;
   }
-  const CanvasPoint end1[4] = {outline.end1[0], outline.end1[1], outline.end1[2], outline.end1[3]};
-  const CanvasPoint end2[4] = {outline.end2[0], outline.end2[1], outline.end2[2], outline.end2[3]};
+  const Point64 end1[4] = {outline.end1[0], outline.end1[1], outline.end1[2], outline.end1[3]};
+  const Point64 end2[4] = {outline.end2[0], outline.end2[1], outline.end2[2], outline.end2[3]};
   DrawBezier(alpha, end1, 255, &written);
   DrawBezier(alpha, end2, 255, &written);
   DrawLine(alpha, outline.side1[0], outline.side1[1], 255, &written);
@@ -109,8 +109,8 @@ void ClearInBands(Picture& picture) {
 
 }  // namespace
 
-EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, TPoint c1, TPoint c2, TPoint c3,
-                        TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
+EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, Point64 c1, Point64 c2, Point64 c3,
+                        Point64 c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
   const int w = effect.width(), h = effect.height();
   if (alpha.width() != w || alpha.height() != h)
     alpha.setSize(w, h);
@@ -122,8 +122,8 @@ EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, TPoint c1, TPoint c2
   return BlurGlowShape(alpha, shape, blur);
 }
 
-EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, TPoint c1, TPoint c2, TPoint c3,
-                        TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
+EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, Point64 c1, Point64 c2, Point64 c3,
+                        Point64 c4, Color color, int32_t blur, int32_t roundness, bool quadMode) {
   GreyPlane grey;
   const EffectBox box =
       DrawGlowShape(effect, grey, c1, c2, c3, c4, color, blur, roundness, quadMode);

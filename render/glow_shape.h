@@ -14,27 +14,27 @@
 namespace qv {
 
 // The four cubic Bezier points of one rounded end: start, two control points, end.
-using tpontok = std::vector<CanvasPoint>;
+using tpontok = std::vector<Point64>;
 
 // The rounded end from A to B: with d = B - A and divisions truncating toward zero,
 // A, A + ((dx - dy) / D, (dy + dx) / D), A + (((D - 1)dx - dy) / D, ((D - 1)dy + dx) / D), B.
 // Both control points stand |d| / D off the chord, on the right-hand side of the direction from
 // A to B (y grows downward). D 0 raises "Division by zero".
-void MakeRoundCap(CanvasPoint a, CanvasPoint b, int32_t d, tpontok& points);
+void MakeRoundCap(Point64 a, Point64 b, int32_t d, tpontok& points);
 
 // What the glow shape draws into the alpha buffer.
 struct GlowOutline {
   bool rounded = false;                  // Roundness 2 or more
-  std::array<CanvasPoint, 4> polygon{};  // plain quad: the corners in their given order
+  std::array<Point64, 4> polygon{};      // plain quad: the corners in their given order
   tpontok end1, end2;                    // rounded: the two ends, each drawn as one Bezier
-  std::array<CanvasPoint, 2> side1{}, side2{};  // rounded: the straight sides
-  CanvasPoint seed;                      // rounded: where the fill starts (mean of the corners)
+  std::array<Point64, 2> side1{}, side2{};  // rounded: the straight sides
+  Point64 seed;                             // rounded: where the fill starts (mean of the corners)
 };
 
 // The outline for the corners: when `quadMode` is false the working points are the corners with
 // 1 and 2 exchanged and 3 and 4 exchanged, which puts a two-point blade's rounded ends outside
 // the quad; with `quadMode` true the ends bulge into the quad.
-GlowOutline PlanGlowOutline(TPoint c1, TPoint c2, TPoint c3, TPoint c4, int32_t roundness,
+GlowOutline PlanGlowOutline(Point64 c1, Point64 c2, Point64 c3, Point64 c4, int32_t roundness,
                             bool quadMode);
 
 // Draws the outline white on `alpha` and fills it (the plain quad as a polygon, the rounded
@@ -53,10 +53,10 @@ EffectBox BlurGlowShape(GreyPlane& alpha, const WrittenBox& shape, int32_t blur)
 // draws the shape white on black into it, blurs around the shape, and returns the effect box.
 // Every non-black pixel of `alpha` lies inside the box. The grey form is the faster one (a third
 // of the bytes to clear and to read back); both give the same pixels.
-EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, TPoint c1, TPoint c2, TPoint c3,
-                        TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode);
+EffectBox DrawGlowShape(Bitmap24& effect, GreyPlane& alpha, Point64 c1, Point64 c2, Point64 c3,
+                        Point64 c4, Color color, int32_t blur, int32_t roundness, bool quadMode);
 // The same with a 24-bit alpha buffer (three equal bytes in every pixel).
-EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, TPoint c1, TPoint c2, TPoint c3,
-                        TPoint c4, Color color, int32_t blur, int32_t roundness, bool quadMode);
+EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, Point64 c1, Point64 c2, Point64 c3,
+                        Point64 c4, Color color, int32_t blur, int32_t roundness, bool quadMode);
 
 }  // namespace qv

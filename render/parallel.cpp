@@ -15,6 +15,21 @@ namespace {
 
 int DefaultThreads() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
+// True on a thread while it runs a loop's body: a loop started there runs inline, since the
+// pool is busy with the outer loop and waiting for it would never end.
+thread_local bool t_insideLoop = false;
+
+class InsideLoop {
+ public:
+  InsideLoop() : saved_(t_insideLoop) { t_insideLoop = true; }
+  ~InsideLoop() { t_insideLoop = saved_; }
+  InsideLoop(const InsideLoop&) = delete;
+  InsideLoop& operator=(const InsideLoop&) = delete;
+
+ private:
+  bool saved_;
+};
+
 // One loop's chunks. Workers that wake up late may still hold it after the loop has returned;
 // by then every chunk is claimed, so they never call the body.
 struct Job {
@@ -78,6 +93,7 @@ class Pool {
   }
 
   void WorkerLoop() {
+    t_insideLoop = true;  // a worker runs nothing but loop bodies
     uint64_t seen = 0;
     for (;;) {
       std::shared_ptr<Job> job;
@@ -125,9 +141,14 @@ void SetRenderThreadCount(int threads) {
 
 void ParallelFor(int64_t count, int64_t grain, const std::function<void(int64_t, int64_t)>& body) {
   if (count <= 0) return;
+  if (t_insideLoop) {
+    body(0, count);
+    return;
+  }
   grain = std::max<int64_t>(grain, 1);
   PoolState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
+  const InsideLoop inside;
   // Several chunks per thread even out rows of unequal cost and threads that start late.
   const int64_t wanted = int64_t(state.threads) * 8;
   const int64_t size = std::max(grain, (count + wanted - 1) / wanted);

@@ -10,8 +10,8 @@ namespace qv {
 
 // Calls body(begin, end) on disjoint chunks covering [0, count); chunks hold at least `grain`
 // items (except the last). The chunks run in any order and on any thread. If a body throws, the
-// first exception is rethrown here after every chunk has finished. A body must not start another
-// parallel loop.
+// first exception is rethrown here after every chunk has finished. A loop started inside a body
+// runs whole on the thread that runs that body.
 void ParallelFor(int64_t count, int64_t grain, const std::function<void(int64_t, int64_t)>& body);
 
 // How many threads a loop uses, the calling one included. Starts at the number of hardware

@@ -62,7 +62,7 @@ Wide FloorDiv(Wide a, Wide b) {
 
 // One edge's outline cells in row y: the cells (A.x + (dx i) div s, A.y + (dy i) div s) for
 // i = 0..s with s = max(|dx|, |dy|), which in one row form a single horizontal run.
-bool EdgeSpanInRow(QuadPoint a, QuadPoint b, int64_t y, int64_t& x0, int64_t& x1) {
+bool EdgeSpanInRow(Point64 a, Point64 b, int64_t y, int64_t& x0, int64_t& x1) {
   if (a == b) {
     if (y != a.y) return false;
     x0 = x1 = a.x;
@@ -114,7 +114,7 @@ inline void SquareRoots(const double (&in)[N], double (&out)[N]) {
 #endif
 }
 
-inline double Distance(QuadPoint a, QuadPoint b) {
+inline double Distance(Point64 a, Point64 b) {
   const double dx = Difference(a.x, b.x), dy = Difference(a.y, b.y);
   const double d = std::sqrt(dx * dx + dy * dy);
   return d < 0.000001 ? 0.000001 : d;
@@ -132,7 +132,7 @@ inline double Distance(QuadPoint a, QuadPoint b) {
 // a row when the direction is horizontal).
 struct Side {
   const EdgeLine* edge;
-  QuadPoint c1;
+  Point64 c1;
   double c1x, c1y, length, span;
   int64_t start;  // the source corner's coordinate
   bool fixedDirection;
@@ -143,7 +143,7 @@ struct Side {
 
   int64_t Coordinate(double qx, double qy, double dirX, double dirY) {
     const EdgeLine& e = *edge;
-    QuadPoint u;
+    Point64 u;
     if (dirX == 0) {
       if (e.vertical) u = {0, 0};
       else u = {int64_t(qx), RoundSat(qx * e.line.m + e.line.b)};
@@ -166,9 +166,7 @@ struct Side {
     if (fixedDirection) cached = true, cachedNumerator = numerator, cachedCoordinate = coordinate;
     return coordinate;
   }
-  int64_t Map(QuadPoint u) const {
-    return SatAdd(start, RoundSat(Distance(c1, u) / length * span));
-  }
+  int64_t Map(Point64 u) const { return SatAdd(start, RoundSat(Distance(c1, u) / length * span)); }
 
   // The coordinates of the n <= kBatch pixels (x0 + i, qy), direction (vx - qx, vy - qy) or the
   // fixed one. The steps run over the whole batch one after another, so the divisions and
@@ -250,17 +248,15 @@ struct Side {
 
 constexpr int64_t kFastLimit = int64_t(1) << 25;
 bool Small(int64_t v) { return v > -kFastLimit && v < kFastLimit; }
-bool Small(QuadPoint p) { return Small(p.x) && Small(p.y); }
+bool Small(Point64 p) { return Small(p.x) && Small(p.y); }
 
 }  // namespace
 
-QuadPoint ScalePoint(QuadPoint p, int32_t factor) {
-  return {SatMul(p.x, factor), SatMul(p.y, factor)};
-}
+Point64 ScalePoint(Point64 p, int32_t factor) { return {SatMul(p.x, factor), SatMul(p.y, factor)}; }
 
-double SafePointDistance(QuadPoint a, QuadPoint b) { return Distance(a, b); }
+double SafePointDistance(Point64 a, Point64 b) { return Distance(a, b); }
 
-bool LinesParallel(QuadPoint a, QuadPoint b, QuadPoint c, QuadPoint d) {
+bool LinesParallel(Point64 a, Point64 b, Point64 c, Point64 d) {
   if (a.x == b.x && c.x == d.x) return true;
   if (a.y == b.y && c.y == d.y) return true;
   if (a.x == b.x || a.y == b.y || c.x == d.x || c.y == d.y) return false;
@@ -269,13 +265,13 @@ bool LinesParallel(QuadPoint a, QuadPoint b, QuadPoint c, QuadPoint d) {
   return r1 == r2;
 }
 
-SlopeLine LineThrough(QuadPoint p, QuadPoint r) {
+SlopeLine LineThrough(Point64 p, Point64 r) {
   const double run = double(SatSub(r.x, p.x));
   return {double(SatSub(r.y, p.y)) / run,
           double(SatSub(SatMul(p.y, r.x), SatMul(p.x, r.y))) / run};
 }
 
-QuadPoint IntersectLines(QuadPoint a, QuadPoint b, QuadPoint c, QuadPoint d) {
+Point64 IntersectLines(Point64 a, Point64 b, Point64 c, Point64 d) {
   const bool abVertical = a.x == b.x, cdVertical = c.x == d.x;
   if (abVertical && cdVertical) return {0, 0};
   if (abVertical) {
@@ -292,13 +288,12 @@ QuadPoint IntersectLines(QuadPoint a, QuadPoint b, QuadPoint c, QuadPoint d) {
   return {RoundSat(X), RoundSat(X * l1.m + l1.b)};
 }
 
-void FlagVerticalEdges(QuadPoint c1, QuadPoint c2, QuadPoint c4, bool& vertical12,
-                       bool& vertical14) {
+void FlagVerticalEdges(Point64 c1, Point64 c2, Point64 c4, bool& vertical12, bool& vertical14) {
   vertical12 = c1.x == c2.x;
   vertical14 = c1.x == c4.x;
 }
 
-QuadPoint IntersectWithEdgeLine(QuadPoint a, QuadPoint b, const EdgeLine& edge, int64_t c1x) {
+Point64 IntersectWithEdgeLine(Point64 a, Point64 b, const EdgeLine& edge, int64_t c1x) {
   if (edge.vertical) {
     if (a.x == b.x) return {0, 0};
     const SlopeLine l = LineThrough(a, b);
@@ -311,7 +306,7 @@ QuadPoint IntersectWithEdgeLine(QuadPoint a, QuadPoint b, const EdgeLine& edge, 
   return {RoundSat(X), RoundSat(X * l.m + l.b)};
 }
 
-void ClampPoint(QuadPoint& p, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY) {
+void ClampPoint(Point64& p, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY) {
   if (p.y > maxY) p.y = maxY;
   if (p.x > maxX) p.x = maxX;
   if (p.y < minY) p.y = minY;
@@ -320,7 +315,7 @@ void ClampPoint(QuadPoint& p, int64_t minX, int64_t minY, int64_t maxX, int64_t 
 
 // ---------------------------------------------------------------------------------------------
 
-QuadMask::QuadMask(QuadPoint c1, QuadPoint c2, QuadPoint c3, QuadPoint c4, int64_t bufferHeight) {
+QuadMask::QuadMask(Point64 c1, Point64 c2, Point64 c3, Point64 c4, int64_t bufferHeight) {
   min_ = {std::min({c1.x, c2.x, c3.x, c4.x}), std::min({c1.y, c2.y, c3.y, c4.y})};
   max_ = {std::max({c1.x, c2.x, c3.x, c4.x}), std::max({c1.y, c2.y, c3.y, c4.y})};
   oneColumn_ = min_.x == max_.x;
@@ -330,7 +325,7 @@ QuadMask::QuadMask(QuadPoint c1, QuadPoint c2, QuadPoint c3, QuadPoint c4, int64
   if (top > bottom) return;
   rows_.resize(size_t(bottom - top + 1));
   if (oneColumn_) return;  // a one-column mask has no outline
-  const QuadPoint edges[4][2] = {{c1, c2}, {c2, c3}, {c3, c4}, {c4, c1}};
+  const Point64 edges[4][2] = {{c1, c2}, {c2, c3}, {c3, c4}, {c4, c1}};
   for (int64_t y = top; y <= bottom; ++y) {
     Row& row = rows_[size_t(y - top)];
     for (const auto& e : edges) {
@@ -344,15 +339,15 @@ QuadMask::QuadMask(QuadPoint c1, QuadPoint c2, QuadPoint c3, QuadPoint c4, int64
 
 // ---------------------------------------------------------------------------------------------
 
-QuadMapper::QuadMapper(const Bitmap24& picture, const Bitmap24* alphaPicture, QuadPoint c1,
-                       QuadPoint c2, QuadPoint c3, QuadPoint c4, int64_t bufferWidth,
+QuadMapper::QuadMapper(const Bitmap24& picture, const Bitmap24* alphaPicture, Point64 c1,
+                       Point64 c2, Point64 c3, Point64 c4, int64_t bufferWidth,
                        int64_t bufferHeight)
     : picture_(picture),
       alpha_(alphaPicture),
       bufferWidth_(bufferWidth),
       bufferHeight_(bufferHeight),
       mask_(c1, c2, c3, c4, bufferHeight) {
-  QuadPoint lo = mask_.boxMin(), hi = mask_.boxMax();
+  Point64 lo = mask_.boxMin(), hi = mask_.boxMax();
   ClampPoint(lo, 0, 0, bufferWidth - 1, bufferHeight - 1);
   ClampPoint(hi, 0, 0, bufferWidth - 1, bufferHeight - 1);
   box_ = {{int32_t(lo.x), int32_t(lo.y)}, {int32_t(hi.x), int32_t(hi.y)}};
@@ -380,30 +375,28 @@ QuadMapper::QuadMapper(const Bitmap24& picture, const Bitmap24* alphaPicture, Qu
   len12_ = SafePointDistance(c1, c2);
   len14_ = SafePointDistance(c1, c4);
 
-  const QuadPoint d12{SatSub(c2.x, c1.x), SatSub(c2.y, c1.y)};
-  const QuadPoint d14{SatSub(c4.x, c1.x), SatSub(c4.y, c1.y)};
+  const Point64 d12{SatSub(c2.x, c1.x), SatSub(c2.y, c1.y)};
+  const Point64 d14{SatSub(c4.x, c1.x), SatSub(c4.y, c1.y)};
   fast_ = bufferWidth < kFastLimit && bufferHeight < kFastLimit && Small(c1) &&
           (par12_ ? Small(d12) : Small(v1_)) && (par14_ ? Small(d14) : Small(v2_));
 }
 
-QuadPoint QuadMapper::MapToSourcePixel(int64_t x, int64_t y) const {
-  const QuadPoint q{x, y};
-  const QuadPoint bu = par14_ ? QuadPoint{SatSub(q.x, SatSub(c1_.x, c4_.x)),
-                                          SatSub(q.y, SatSub(c1_.y, c4_.y))}
-                              : v2_;
-  const QuadPoint bv = par12_ ? QuadPoint{SatSub(q.x, SatSub(c1_.x, c2_.x)),
-                                          SatSub(q.y, SatSub(c1_.y, c2_.y))}
-                              : v1_;
-  const QuadPoint u = IntersectWithEdgeLine(q, bu, edge12_, c1_.x);
-  const QuadPoint v = IntersectWithEdgeLine(q, bv, edge14_, c1_.x);
+Point64 QuadMapper::MapToSourcePixel(int64_t x, int64_t y) const {
+  const Point64 q{x, y};
+  const Point64 bu =
+      par14_ ? Point64{SatSub(q.x, SatSub(c1_.x, c4_.x)), SatSub(q.y, SatSub(c1_.y, c4_.y))} : v2_;
+  const Point64 bv =
+      par12_ ? Point64{SatSub(q.x, SatSub(c1_.x, c2_.x)), SatSub(q.y, SatSub(c1_.y, c2_.y))} : v1_;
+  const Point64 u = IntersectWithEdgeLine(q, bu, edge12_, c1_.x);
+  const Point64 v = IntersectWithEdgeLine(q, bv, edge14_, c1_.x);
   const double fu = SafePointDistance(c1_, u) / len12_;
   const double fv = SafePointDistance(c1_, v) / len14_;
   return {SatAdd(s1_.x, RoundSat(fu * double(s2_.x - s1_.x))),
           SatAdd(s1_.y, RoundSat(fv * double(s4_.y - s1_.y)))};
 }
 
-QuadPoint QuadMapper::SourcePixel(int64_t x, int64_t y) const {
-  QuadPoint s = MapToSourcePixel(x, y);
+Point64 QuadMapper::SourcePixel(int64_t x, int64_t y) const {
+  Point64 s = MapToSourcePixel(x, y);
   ClampPoint(s, 1, 1, picture_.width() - 1, picture_.height() - 1);
   return s;
 }
@@ -444,7 +437,7 @@ void QuadMapper::DrawRows(int64_t y0, int64_t y1, int64_t x0, int64_t x1, uint8_
           vSide.Coordinates(qy, x, n, v1x, v1y, sy);
         } else {
           for (int i = 0; i < n; ++i) {
-            const QuadPoint p = MapToSourcePixel(x + i, y);
+            const Point64 p = MapToSourcePixel(x + i, y);
             sx[i] = p.x, sy[i] = p.y;
           }
         }
@@ -471,9 +464,9 @@ void QuadMapper::DrawRows(int64_t y0, int64_t y1, int64_t x0, int64_t x1, uint8_
   }
 }
 
-EffectBox MapPictureIntoQuad(Bitmap24& effectBuffer, Bitmap24* alphaBuffer,
-                             const Bitmap24& picture, const Bitmap24* alphaPicture, QuadPoint c1,
-                             QuadPoint c2, QuadPoint c3, QuadPoint c4) {
+EffectBox MapPictureIntoQuad(Bitmap24& effectBuffer, Bitmap24* alphaBuffer, const Bitmap24& picture,
+                             const Bitmap24* alphaPicture, Point64 c1, Point64 c2, Point64 c3,
+                             Point64 c4) {
   const QuadMapper mapper(picture, alphaPicture, c1, c2, c3, c4, effectBuffer.width(),
                           effectBuffer.height());
   if (alphaBuffer && (alphaBuffer->width() != effectBuffer.width() ||

@@ -13,38 +13,31 @@
 #include <vector>
 
 #include "base/bitmap24.h"
-#include "model/timeline.h"
+#include "model/geometry.h"
 #include "render/effect_box.h"
 
 namespace qv {
 
-struct QuadPoint {
-  int64_t x = 0;
-  int64_t y = 0;
-  bool operator==(const QuadPoint&) const = default;
-};
-inline QuadPoint ToQuadPoint(TPoint p) { return {p.x, p.y}; }
-
 // Both coordinates times the factor (saturating).
-QuadPoint ScalePoint(QuadPoint p, int32_t factor);
+Point64 ScalePoint(Point64 p, int32_t factor);
 
 // Euclidean distance as a double, never below 0.000001.
-double SafePointDistance(QuadPoint a, QuadPoint b);
+double SafePointDistance(Point64 a, Point64 b);
 
 // Line AB parallel to line CD: both vertical, both horizontal, or neither vertical nor horizontal
 // with equal (A.x - B.x) / (A.y - B.y) and (C.x - D.x) / (C.y - D.y).
-bool LinesParallel(QuadPoint a, QuadPoint b, QuadPoint c, QuadPoint d);
+bool LinesParallel(Point64 a, Point64 b, Point64 c, Point64 d);
 
 // A non-vertical line y = m x + b through P and R (P.x != R.x).
 struct SlopeLine {
   double m = 0;
   double b = 0;
 };
-SlopeLine LineThrough(QuadPoint p, QuadPoint r);
+SlopeLine LineThrough(Point64 p, Point64 r);
 
 // Where line AB meets line CD, rounded: X rounded, Y from the unrounded X. Lines that do not
 // meet (both vertical, or equal slopes) give (0, 0).
-QuadPoint IntersectLines(QuadPoint a, QuadPoint b, QuadPoint c, QuadPoint d);
+Point64 IntersectLines(Point64 a, Point64 b, Point64 c, Point64 d);
 
 // An edge line through the quad's first corner: vertical, or given by slope and intercept.
 struct EdgeLine {
@@ -53,16 +46,15 @@ struct EdgeLine {
 };
 
 // Whether edge 1-2 and edge 1-4 are vertical.
-void FlagVerticalEdges(QuadPoint c1, QuadPoint c2, QuadPoint c4, bool& vertical12,
-                       bool& vertical14);
+void FlagVerticalEdges(Point64 c1, Point64 c2, Point64 c4, bool& vertical12, bool& vertical14);
 
 // Where the line through A and B meets the edge line (which passes through x = c1x when
 // vertical); (0, 0) when they do not meet.
-QuadPoint IntersectWithEdgeLine(QuadPoint a, QuadPoint b, const EdgeLine& edge, int64_t c1x);
+Point64 IntersectWithEdgeLine(Point64 a, Point64 b, const EdgeLine& edge, int64_t c1x);
 
 // In this order: y to maxY when greater, x to maxX when greater, y to minY when smaller, x to
 // minX when smaller (the minimum wins when a maximum lies below its minimum).
-void ClampPoint(QuadPoint& p, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY);
+void ClampPoint(Point64& p, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY);
 
 // The cells strictly inside the outline C1-C2-C3-C4, kept per row for the rows of the quad's
 // bounding box that lie inside a buffer of the given height. An edge is rasterised as the cells
@@ -73,10 +65,10 @@ void ClampPoint(QuadPoint& p, int64_t minX, int64_t minY, int64_t maxX, int64_t 
 // rows inside the buffer, not the size of the quad.
 class QuadMask {
  public:
-  QuadMask(QuadPoint c1, QuadPoint c2, QuadPoint c3, QuadPoint c4, int64_t bufferHeight);
+  QuadMask(Point64 c1, Point64 c2, Point64 c3, Point64 c4, int64_t bufferHeight);
 
-  QuadPoint boxMin() const { return min_; }
-  QuadPoint boxMax() const { return max_; }
+  Point64 boxMin() const { return min_; }
+  Point64 boxMax() const { return max_; }
   // Calls f(x0, x1) for each run of inside cells of row y (x1 excluded), left to right, limited
   // to columns lo..hi-1.
   template <typename F>
@@ -90,7 +82,7 @@ class QuadMask {
     int count = 0;  // outline spans in this row
     Span spans[4];  // sorted by x0
   };
-  QuadPoint min_, max_;
+  Point64 min_, max_;
   bool oneColumn_ = false;
   int64_t firstRow_ = 0;  // the row of rows_[0]
   std::vector<Row> rows_;
@@ -102,8 +94,8 @@ class QuadMapper {
  public:
   // `picture` and `alphaPicture` (may be null) must outlive the mapper. The effect buffer the
   // mapper draws into is bufferWidth x bufferHeight.
-  QuadMapper(const Bitmap24& picture, const Bitmap24* alphaPicture, QuadPoint c1, QuadPoint c2,
-             QuadPoint c3, QuadPoint c4, int64_t bufferWidth, int64_t bufferHeight);
+  QuadMapper(const Bitmap24& picture, const Bitmap24* alphaPicture, Point64 c1, Point64 c2,
+             Point64 c3, Point64 c4, int64_t bufferWidth, int64_t bufferHeight);
 
   // False when the picture is smaller than 2 x 2: nothing can be sampled and nothing is drawn.
   bool drawable() const { return drawable_; }
@@ -111,9 +103,9 @@ class QuadMapper {
   EffectBox effectBox() const { return box_; }
 
   // The picture pixel (before the clamp into the picture) that buffer pixel (x, y) shows.
-  QuadPoint MapToSourcePixel(int64_t x, int64_t y) const;
+  Point64 MapToSourcePixel(int64_t x, int64_t y) const;
   // The same, clamped into columns 1..width - 1 and rows 1..height - 1 of the picture.
-  QuadPoint SourcePixel(int64_t x, int64_t y) const;
+  Point64 SourcePixel(int64_t x, int64_t y) const;
 
   // Draws the buffer rows y0..y1-1, columns x0..x1-1 (both clipped to the buffer) into rows of
   // pixels: buffer pixel (x, y) is at effect + (y - y0) * stride + (x - x0) * 3, likewise for
@@ -130,11 +122,11 @@ class QuadMapper {
   int64_t bufferWidth_, bufferHeight_;
   QuadMask mask_;
   EffectBox box_;
-  QuadPoint c1_, c2_, c3_, c4_;
-  QuadPoint s1_, s2_, s3_, s4_;
+  Point64 c1_, c2_, c3_, c4_;
+  Point64 s1_, s2_, s3_, s4_;
   bool par12_ = false, par14_ = false;
   EdgeLine edge12_, edge14_;
-  QuadPoint v1_, v2_;
+  Point64 v1_, v2_;
   double len12_ = 0, len14_ = 0;
   bool fast_ = false;  // every product of the per-pixel lines is exact in doubles
 };
@@ -143,9 +135,9 @@ class QuadMapper {
 // when no alpha is used): maps `picture` into the quad, `alphaPicture` into the alpha buffer at
 // the same source positions, and returns the effect box. A picture smaller than 2 x 2 draws
 // nothing.
-EffectBox MapPictureIntoQuad(Bitmap24& effectBuffer, Bitmap24* alphaBuffer,
-                             const Bitmap24& picture, const Bitmap24* alphaPicture, QuadPoint c1,
-                             QuadPoint c2, QuadPoint c3, QuadPoint c4);
+EffectBox MapPictureIntoQuad(Bitmap24& effectBuffer, Bitmap24* alphaBuffer, const Bitmap24& picture,
+                             const Bitmap24* alphaPicture, Point64 c1, Point64 c2, Point64 c3,
+                             Point64 c4);
 
 // ---------------------------------------------------------------------------------------------
 

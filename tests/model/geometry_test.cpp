@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -13,44 +14,37 @@
 namespace qv {
 
 inline void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+inline void PrintTo(const Quad& q, std::ostream* os) {
+  for (const TPoint& p : q.corners) PrintTo(p, os);
+}
 
 namespace {
 
 using Points = std::vector<TPoint>;
 
-Points Quad(TPoint P1, TPoint P2, int32_t W1, int32_t W2) {
-  TPoint c1, c2, c3, c4;
-  SegmentToQuad(P1, P2, W1, W2, c1, c2, c3, c4);
-  return {c1, c2, c3, c4};
+Points AsPoints(const Quad& q) { return {q[0], q[1], q[2], q[3]}; }
+// C1, C2, C3, C4 of a two-point blade (its outline is C1, C2, C4, C3).
+Points BladeCorners(TPoint P1, TPoint P2, int32_t W1, int32_t W2) {
+  const Quad q = SegmentToQuad(P1, P2, W1, W2);
+  return {q[0], q[1], q[3], q[2]};
 }
 Points Extended(TPoint P1, TPoint P2, int32_t D) {
   ExtendSegment(P1, P2, D);
   return {P1, P2};
 }
 Points Grown(Points q, int32_t amount) {
-  GrowQuad(q[0], q[1], q[2], q[3], amount);
-  return q;
+  return AsPoints(GrowQuad(Quad{{q[0], q[1], q[2], q[3]}}, amount));
 }
 Points Perpendicular(TPoint A, TPoint B, int32_t D) {
   TPoint r1, r2;
   PerpendicularPoints(A, B, D, r1, r2);
   return {r1, r2};
 }
-Points CornerRect(TPoint C, TPoint P) {
-  TPoint a, b, c, d;
-  RectFromCenterCorner(C, P, a, b, c, d);
-  return {a, b, c, d};
-}
+Points CornerRect(TPoint C, TPoint P) { return AsPoints(RectFromCenterCorner(C, P)); }
 Points AspectRect(TPoint C, TPoint P, int32_t W, int32_t H) {
-  TPoint a, b, c, d;
-  RectFromCenterAspect(C, P, W, H, a, b, c, d);
-  return {a, b, c, d};
+  return AsPoints(RectFromCenterAspect(C, P, W, H));
 }
-Points SizeRect(TPoint C, int32_t W, int32_t H) {
-  TPoint a, b, c, d;
-  RectFromCenterSize(C, W, H, a, b, c, d);
-  return {a, b, c, d};
-}
+Points SizeRect(TPoint C, int32_t W, int32_t H) { return AsPoints(RectFromCenterSize(C, W, H)); }
 
 struct GeometryCase {
   const char* what;
@@ -72,11 +66,11 @@ TEST(Geometry, WorkedExamples) {
       {"PerpendicularPoints with a negative D swaps sides",
        [] { return Perpendicular({0, 0}, {0, 10}, -3); }, {{-3, 0}, {3, 0}}},
       {"PerpendicularPoints with A = B", [] { return Perpendicular({5, 7}, {5, 7}, 3); }, {{5, 7}, {5, 7}}},
-      {"SegmentToQuad around a horizontal segment", [] { return Quad({0, 0}, {10, 0}, 3, 3); },
+      {"SegmentToQuad around a horizontal segment", [] { return BladeCorners({0, 0}, {10, 0}, 3, 3); },
        {{0, -3}, {0, 3}, {10, -3}, {10, 3}}},
-      {"SegmentToQuad with different widths", [] { return Quad({0, 0}, {0, 10}, 2, 4); },
+      {"SegmentToQuad with different widths", [] { return BladeCorners({0, 0}, {0, 10}, 2, 4); },
        {{2, 0}, {-2, 0}, {4, 10}, {-4, 10}}},
-      {"SegmentToQuad with P1 = P2", [] { return Quad({4, 4}, {4, 4}, 3, 5); },
+      {"SegmentToQuad with P1 = P2", [] { return BladeCorners({4, 4}, {4, 4}, 3, 5); },
        {{4, 4}, {4, 4}, {4, 4}, {4, 4}}},
       {"ExtendSegment D = 5", [] { return Extended({0, 0}, {10, 0}, 5); }, {{-5, 0}, {15, 0}}},
       {"ExtendSegment D = -5", [] { return Extended({0, 0}, {10, 0}, -5); }, {{5, 0}, {5, 0}}},
@@ -103,6 +97,22 @@ TEST(Geometry, WorkedExamples) {
   EXPECT_FALSE(PointsDiffer({3, -4}, {3, -4}));
 }
 
+// Every quad comes in outline order, so a renderer can take it as it is: the two-point blade's
+// corners go round the blade, and a record's four points round as Point1, Point2, Point4, Point3.
+TEST(Geometry, QuadsComeInOutlineOrder) {
+  EXPECT_EQ(SegmentToQuad({0, 0}, {10, 0}, 3, 3), (Quad{{{{0, -3}, {0, 3}, {10, 3}, {10, -3}}}}));
+  tframe record;
+  record.Point1 = {1, 2}, record.Point2 = {3, 4}, record.Point3 = {5, 6}, record.Point4 = {7, 8};
+  const Quad outline = FourPointQuad(record);
+  EXPECT_EQ(outline, (Quad{{{{1, 2}, {3, 4}, {7, 8}, {5, 6}}}}));
+  tframe back;
+  SetFourPoints(back, outline);
+  EXPECT_EQ(back.Point1, record.Point1);
+  EXPECT_EQ(back.Point2, record.Point2);
+  EXPECT_EQ(back.Point3, record.Point3);
+  EXPECT_EQ(back.Point4, record.Point4);
+}
+
 // The factor is a double, but its product with the difference is rounded from long double: a
 // double product would give (0,0), (2,0) and (16,0) here.
 TEST(Geometry, ProductsAndDistancesUseExtendedPrecision) {
@@ -121,7 +131,8 @@ TEST(Geometry, FarApartPointsNeedNoOverflow) {
   EXPECT_EQ(PointDistance({-100000, 0}, {0, 100000}), std::sqrt(2e10L));
   const int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
   EXPECT_NEAR(static_cast<double>(PointDistance({lo, lo}, {hi, hi})), 4294967295.0 * std::sqrt(2.0), 1.0);
-  EXPECT_EQ(Quad({0, 0}, {100000, 0}, 3, 3), (Points{{0, -3}, {0, 3}, {100000, -3}, {100000, 3}}));
+  EXPECT_EQ(BladeCorners({0, 0}, {100000, 0}, 3, 3),
+            (Points{{0, -3}, {0, 3}, {100000, -3}, {100000, 3}}));
   EXPECT_EQ(Extended({0, 0}, {0, 60000}, 10), (Points{{0, -10}, {0, 60010}}));
   // The picture-size product 65536 x 131072 is 0 in 32 bits; the half height is still 2 x hx.
   EXPECT_EQ(AspectRect({0, 0}, {10, 0}, 65536, 131072), (Points{{-10, -20}, {10, -20}, {10, 20}, {-10, 20}}));
@@ -151,16 +162,19 @@ ttimeline ThreeFrames(TPoint p1a, TPoint p2a, TPoint p1b, TPoint p2b, TPoint p1c
   return t;
 }
 
+// Q1, Q2, Q3, Q4 as the points Point1..Point4 they become.
 Points Motion(const ttimeline& t, int32_t frame, bool keyframeEditing = false,
               const tframe* shown = nullptr) {
-  TPoint q1{-7, -7}, q2{-7, -7}, q3{-7, -7}, q4{-7, -7};
-  if (!MotionQuad(t, frame, 1, keyframeEditing, q1, q2, q3, q4, shown)) return {};
-  return {q1, q2, q3, q4};
+  const std::optional<Quad> q = MotionQuad(t, frame, 1, keyframeEditing, shown);
+  if (!q) return {};
+  tframe record;
+  SetFourPoints(record, *q);
+  return {record.Point1, record.Point2, record.Point3, record.Point4};
 }
 
 TEST(MotionQuad, StillBladeGivesItsOwnQuadAndMovingBladeTheHalfwayBand) {
   ttimeline still = ThreeFrames({100, 100}, {100, 200}, {100, 100}, {100, 200}, {100, 100}, {100, 200});
-  EXPECT_EQ(Motion(still, 1), Quad({100, 100}, {100, 200}, 3, 3));
+  EXPECT_EQ(Motion(still, 1), BladeCorners({100, 100}, {100, 200}, 3, 3));
 
   // Moving 20 pixels per frame, further than the width 3: the halfway positions.
   ttimeline moving = ThreeFrames({80, 100}, {80, 200}, {100, 100}, {100, 200}, {120, 100}, {120, 200});
@@ -168,11 +182,11 @@ TEST(MotionQuad, StillBladeGivesItsOwnQuadAndMovingBladeTheHalfwayBand) {
 
   // The Point2 end moves 4 pixels (halfway 2, within the width): its own corners; Point1 moves.
   ttimeline mixed = ThreeFrames({80, 100}, {96, 200}, {100, 100}, {100, 200}, {120, 100}, {104, 200});
-  Points own = Quad({100, 100}, {100, 200}, 3, 3);
+  Points own = BladeCorners({100, 100}, {100, 200}, 3, 3);
   EXPECT_EQ(Motion(mixed, 1), (Points{{90, 100}, {110, 100}, own[2], own[3]}));
 }
 
-TEST(MotionQuad, WritesNothingWithoutBothNeighboursOrARecord) {
+TEST(MotionQuad, NoQuadWithoutBothNeighboursOrARecord) {
   ttimeline t = ThreeFrames({80, 100}, {80, 200}, {100, 100}, {100, 200}, {120, 100}, {120, 200});
   ttimeline shortNeighbour = t;
   shortNeighbour[2].Layers.resize(1);
@@ -187,18 +201,15 @@ TEST(MotionQuad, WritesNothingWithoutBothNeighboursOrARecord) {
                {"negative layer", &t, 1, -1},
                {"a neighbour without the layer", &shortNeighbour, 1, 1},
                {"frame beyond the timeline", &t, 5, 1}};
-  for (const auto& c : cases) {
-    TPoint q1{-7, -7}, q2 = q1, q3 = q1, q4 = q1;
-    EXPECT_FALSE(MotionQuad(*c.timeline, c.frame, c.layer, false, q1, q2, q3, q4)) << c.what;
-    EXPECT_EQ((Points{q1, q2, q3, q4}), (Points(4, TPoint{-7, -7}))) << c.what;
-  }
+  for (const auto& c : cases)
+    EXPECT_FALSE(MotionQuad(*c.timeline, c.frame, c.layer, false).has_value()) << c.what;
 }
 
 // With keyframe editing, a neighbour without key points is an interpolated frame, not a blade at
 // (0,0): that end of the quad stays at the frame's own corners instead of streaking to the corner.
 TEST(MotionQuad, KeyframeEditingTakesTheCurrentPointsForAnUnsetNeighbour) {
   ttimeline t = ThreeFrames({80, 100}, {80, 200}, {100, 100}, {100, 200}, {0, 0}, {0, 0});
-  Points own = Quad({100, 100}, {100, 200}, 3, 3);
+  Points own = BladeCorners({100, 100}, {100, 200}, 3, 3);
   EXPECT_EQ(Motion(t, 1, true), (Points{{90, 100}, own[1], {90, 200}, own[3]}));
   // Keyframe editing off: the stored (0,0) counts as a position.
   EXPECT_EQ(Motion(t, 1, false), (Points{{90, 100}, {50, 50}, {90, 200}, {50, 100}}));

@@ -41,7 +41,7 @@ using testing::IdealOutline;
   return ::testing::AssertionSuccess();
 }
 
-IdealOutline PolygonOutline(const CanvasPoint* p, int count) {
+IdealOutline PolygonOutline(const Point64* p, int count) {
   IdealOutline o;
   for (int i = 0; i < count; ++i) o.lineTo(p[i]);
   return o;
@@ -59,7 +59,7 @@ IdealOutline RoundedOutline(const GlowOutline& g) {
 }
 
 struct Blade {
-  TPoint c1, c2, c3, c4;
+  Point64 c1, c2, c3, c4;
 };
 
 // A two-point blade well inside a w x h picture: corners 1 and 2 across the first point,
@@ -72,7 +72,7 @@ Blade RandomBlade(std::mt19937& rng, int w, int h) {
     const double len = std::hypot(bx - ax, by - ay);
     if (len < 3 * std::max(w1, w2) + 4) continue;
     const double vx = -(by - ay) / len, vy = (bx - ax) / len;
-    auto pt = [](double x, double y) { return TPoint{int32_t(std::lround(x)), int32_t(std::lround(y))}; };
+    auto pt = [](double x, double y) { return Point64{std::lround(x), std::lround(y)}; };
     return {pt(ax + vx * w1, ay + vy * w1), pt(ax - vx * w1, ay - vy * w1),
             pt(bx - vx * w2, by - vy * w2), pt(bx + vx * w2, by + vy * w2)};
   }
@@ -105,7 +105,7 @@ TEST(CopyRect, EdgeRules) {
   struct Case {
     const char* what;
     PixelRect to;
-    CanvasPoint from;
+    Point64 from;
   };
   const Case cases[] = {
       {"inside", {1, 1, 3, 3}, {2, 0}},
@@ -145,7 +145,7 @@ TEST(CopyRect, EdgeRules) {
 
 TEST(DrawLine, TwoPixelPenFollowsTheSegmentFromEitherEnd) {
   struct Case {
-    CanvasPoint a, b;
+    Point64 a, b;
   };
   const Case cases[] = {
       {{3, 4}, {30, 4}},   {{5, 2}, {5, 25}},   {{2, 2}, {28, 28}}, {{30, 3}, {4, 20}},
@@ -205,8 +205,8 @@ TEST(DrawPolygon, RandomQuadsAreFilledAndOutlinedWithinTwoPixels) {
   std::mt19937 rng(5);
   std::uniform_int_distribution<int> px(-8, 48), py(-8, 40);
   for (int i = 0; i < 40; ++i) {
-    CanvasPoint q[4];
-    for (CanvasPoint& p : q) p = {px(rng), py(rng)};  // any quad: concave, crossed, clipped
+    Point64 q[4];
+    for (Point64& p : q) p = {px(rng), py(rng)};  // any quad: concave, crossed, clipped
     SCOPED_TRACE(::testing::Message() << "quad " << q[0].x << "," << q[0].y << " " << q[1].x << ","
                                       << q[1].y << " " << q[2].x << "," << q[2].y << " " << q[3].x
                                       << "," << q[3].y);
@@ -218,7 +218,7 @@ TEST(DrawPolygon, RandomQuadsAreFilledAndOutlinedWithinTwoPixels) {
 
 TEST(DrawBezier, StartsAndEndsOnItsPointsAndFollowsTheCurve) {
   struct Case {
-    CanvasPoint p[4];
+    Point64 p[4];
   };
   const Case cases[] = {
       {{{50, 40}, {40, 50}, {40, 50}, {50, 60}}},  // a rounded end of Roundness 2
@@ -258,7 +258,7 @@ TEST(DrawBezier, StartsAndEndsOnItsPointsAndFollowsTheCurve) {
 TEST(DrawBezier, FarControlPointsAreClippedWithoutOverflow) {
   // A straight curve along y = 10 whose points lie far outside on both sides.
   const int64_t far = int64_t(1) << 38;
-  const CanvasPoint p[4] = {{-far, 10}, {-far / 3, 10}, {far / 3, 10}, {far, 10}};
+  const Point64 p[4] = {{-far, 10}, {-far / 3, 10}, {far / 3, 10}, {far, 10}};
   GreyPlane plane(50, 20);
   DrawBezier(plane, p, 255);
   for (int y = 0; y < 20; ++y)
@@ -305,7 +305,7 @@ TEST(FloodFill, FillsTheFourConnectedRegionUpToTheBorder) {
         EXPECT_EQ(p.at(x, y), inner ? 17 : 255) << x << "," << y;
       }
   }
-  for (CanvasPoint seed : {CanvasPoint{2, 0}, CanvasPoint{-1, 3}, CanvasPoint{8, 0}, CanvasPoint{0, 6}}) {
+  for (Point64 seed : {Point64{2, 0}, Point64{-1, 3}, Point64{8, 0}, Point64{0, 6}}) {
     GreyPlane p = make();
     WrittenBox box;
     FloodFill(p, seed, 255, &box);  // on the border, or outside: nothing
@@ -326,8 +326,8 @@ TEST(GlowOutline, RoundedOutlinesAreClosedAndFilledWithinTwoPixels) {
 
     // Closed: a fill from outside does not get in.
     GreyPlane outline(110, 90);
-    const CanvasPoint e1[4] = {g.end1[0], g.end1[1], g.end1[2], g.end1[3]};
-    const CanvasPoint e2[4] = {g.end2[0], g.end2[1], g.end2[2], g.end2[3]};
+    const Point64 e1[4] = {g.end1[0], g.end1[1], g.end1[2], g.end1[3]};
+    const Point64 e2[4] = {g.end2[0], g.end2[1], g.end2[2], g.end2[3]};
     DrawBezier(outline, e1, 255);
     DrawBezier(outline, e2, 255);
     DrawLine(outline, g.side1[0], g.side1[1], 255);
@@ -343,7 +343,7 @@ TEST(GlowOutline, RoundedOutlinesAreClosedAndFilledWithinTwoPixels) {
     GreyPlane shape(110, 90);
     const WrittenBox box = DrawGlowOutline(shape, g);
     EXPECT_TRUE(MatchesIdeal(shape, ideal, 1.1, 2.1));
-    for (TPoint c : {b.c1, b.c2, b.c3, b.c4}) EXPECT_EQ(shape.at(c.x, c.y), 255);
+    for (Point64 c : {b.c1, b.c2, b.c3, b.c4}) EXPECT_EQ(shape.at(int(c.x), int(c.y)), 255);
     // The written box is the box of the white pixels.
     int minX = 999, maxX = -1, minY = 999, maxY = -1;
     for (int y = 0; y < 90; ++y)

@@ -10,6 +10,7 @@
 #include "render/composite.h"
 #include "render/glow_shape.h"
 #include "render/quad_mapping.h"
+#include "test_pictures.h"
 
 namespace qv {
 namespace {
@@ -45,12 +46,26 @@ struct Pass {
   int32_t roundness = 0;
   bool quadMode = true;
 
+  PassSettings Settings() const {
+    PassSettings s;
+    s.PassMixMode = mode;
+    s.AntiAlias = antiAlias;
+    s.AAFactor = factor;
+    s.UseTransparentColor = useTransparent;
+    s.TransparentColor = transparent;
+    s.MaskRuns = mask;
+    s.UseAlpha = useAlpha;
+    s.RenderWithColor = withColor;
+    s.EffectColor = color;
+    s.Blur = blur;
+    s.Roundness = roundness;
+    s.QuadMode = quadMode;
+    return s;
+  }
   Bitmap24 Render(const Bitmap24& background, const Bitmap24& picture,
                   const Bitmap24& alpha) const {
     Bitmap24 target;
-    RenderBladeEffect(background, picture, target, c1, c2, c3, c4, mode, antiAlias, factor,
-                      useTransparent, transparent, mask, useAlpha, alpha, withColor, color, blur,
-                      roundness, quadMode);
+    RenderBladeEffect(background, picture, alpha, target, {{c1, c2, c3, c4}}, Settings());
     return target;
   }
 };
@@ -61,9 +76,9 @@ Bitmap24 WholeBufferPass(const Pass& p, const Bitmap24& background, const Bitmap
                          const Bitmap24& alphaPicture) {
   const int f = p.antiAlias ? std::max(p.factor, 1) : 1;
   const bool useAlpha = p.useAlpha || p.withColor;
-  const int s = p.antiAlias ? f : 1;
-  const TPoint c[4] = {{p.c1.x * s, p.c1.y * s}, {p.c2.x * s, p.c2.y * s},
-                       {p.c3.x * s, p.c3.y * s}, {p.c4.x * s, p.c4.y * s}};
+  const int64_t s = p.antiAlias ? f : 1;
+  const Point64 c[4] = {{p.c1.x * s, p.c1.y * s}, {p.c2.x * s, p.c2.y * s},
+                        {p.c3.x * s, p.c3.y * s}, {p.c4.x * s, p.c4.y * s}};
   BoxPicture effect{Bitmap24(background.width() * f, background.height() * f), {0, 0}};
   BoxPicture alpha{Bitmap24(effect.pixels.width(), effect.pixels.height()), {0, 0}};
   EffectBox box;
@@ -72,8 +87,7 @@ Bitmap24 WholeBufferPass(const Pass& p, const Bitmap24& background, const Bitmap
                         p.roundness, p.quadMode);
   } else {
     box = MapPictureIntoQuad(effect.pixels, useAlpha ? &alpha.pixels : nullptr, picture,
-                             useAlpha ? &alphaPicture : nullptr, ToQuadPoint(c[0]),
-                             ToQuadPoint(c[1]), ToQuadPoint(c[2]), ToQuadPoint(c[3]));
+                             useAlpha ? &alphaPicture : nullptr, c[0], c[1], c[2], c[3]);
   }
   Bitmap24 target;
   const MixSettings settings{p.mode, useAlpha, p.useTransparent, p.transparent};
@@ -177,22 +191,26 @@ TEST(EffectPass, FactorIgnoredWithoutAntiAliasingAndColourForcesAlpha) {
 TEST(EffectPass, CallersCornersAndMaskStayAsTheyWere) {
   // With anti-aliasing the corners are multiplied inside the call; the caller's points must not
   // be, or the blade pass after the colour pass of a layer would be drawn F times too far out.
+  // The corners are a value and the settings are read only, so what can go wrong is state kept
+  // from one call to the next: a second call must give the same picture.
   std::mt19937 rng(21);
   const Bitmap24 background = Noise(rng, 36, 28);
   const Bitmap24 picture = Noise(rng, 12, 10);
   for (bool withColor : {false, true}) {
-    TPoint c1{3, 2}, c2{30, 5}, c3{28, 24}, c4{4, 22};
-    std::string mask("\0\x06\0\x02\0\x14", 6);
-    const std::string maskBefore = mask;
-    Bitmap24 first, second;
-    for (Bitmap24* target : {&first, &second})
-      RenderBladeEffect(background, picture, *target, c1, c2, c3, c4, kMixMix, true, 3, false, 0,
-                        mask, true, picture, withColor, MakeColor(200, 40, 90), 4, 3, false);
-    EXPECT_EQ(c1, (TPoint{3, 2}));
-    EXPECT_EQ(c2, (TPoint{30, 5}));
-    EXPECT_EQ(c3, (TPoint{28, 24}));
-    EXPECT_EQ(c4, (TPoint{4, 22}));
-    EXPECT_EQ(mask, maskBefore);
+    Pass p;
+    p.c1 = {3, 2}, p.c2 = {30, 5}, p.c3 = {28, 24}, p.c4 = {4, 22};
+    p.mode = kMixMix;
+    p.antiAlias = true;
+    p.factor = 3;
+    p.mask = std::string("\0\x06\0\x02\0\x14", 6);
+    p.useAlpha = true;
+    p.withColor = withColor;
+    p.color = MakeColor(200, 40, 90);
+    p.blur = 4;
+    p.roundness = 3;
+    p.quadMode = false;
+    const Bitmap24 first = p.Render(background, picture, picture);
+    const Bitmap24 second = p.Render(background, picture, picture);
     EXPECT_EQ(second, first) << "with colour " << withColor;
     EXPECT_NE(first, background);
   }
@@ -204,14 +222,20 @@ TEST(EffectPass, TargetMayBeTheBackground) {
   const Bitmap24 picture = Noise(rng, 8, 8);
   for (bool withColor : {false, true}) {
     Bitmap24 shared = original;
-    const TPoint c1{2, 2}, c2{27, 3}, c3{26, 18}, c4{1, 17};
-    RenderBladeEffect(shared, picture, shared, c1, c2, c3, c4, kMixAdd, true, 2, false, 0,
-                      std::string("\0\x05\0\x00\0\x1d", 6), true, picture, withColor,
-                      MakeColor(90, 10, 200), 5, 3, false);
-    Bitmap24 separate;
-    RenderBladeEffect(original, picture, separate, c1, c2, c3, c4, kMixAdd, true, 2, false, 0,
-                      std::string("\0\x05\0\x00\0\x1d", 6), true, picture, withColor,
-                      MakeColor(90, 10, 200), 5, 3, false);
+    Pass p;
+    p.c1 = {2, 2}, p.c2 = {27, 3}, p.c3 = {26, 18}, p.c4 = {1, 17};
+    p.mode = kMixAdd;
+    p.antiAlias = true;
+    p.factor = 2;
+    p.mask = std::string("\0\x05\0\x00\0\x1d", 6);
+    p.useAlpha = true;
+    p.withColor = withColor;
+    p.color = MakeColor(90, 10, 200);
+    p.blur = 5;
+    p.roundness = 3;
+    p.quadMode = false;
+    RenderBladeEffect(shared, picture, picture, shared, {{p.c1, p.c2, p.c3, p.c4}}, p.Settings());
+    const Bitmap24 separate = p.Render(original, picture, picture);
     EXPECT_EQ(shared, separate);
     EXPECT_NE(separate, original);
     for (int x = 0; x < 30; ++x) EXPECT_EQ(separate.pixel(x, 5), original.pixel(x, 5));  // masked
@@ -264,9 +288,13 @@ TEST(EffectPass, SizesThatCannotBeHeldAreRefusedWithTargetUnchanged) {
   const Bitmap24 background = Filled(2000, 10, Grey(100));
   Bitmap24 target = Filled(3, 3, Grey(7));
   const Bitmap24 before = target;
-  EXPECT_THROW(RenderBladeEffect(background, background, target, {0, 0}, {5, 0}, {5, 5}, {0, 5},
-                                 kMixAdd, true, 100, false, 0, "", false, background, false, 0,
-                                 0, 0, true),
+  PassSettings settings;
+  settings.PassMixMode = kMixAdd;
+  settings.AntiAlias = true;
+  settings.AAFactor = 100;
+  settings.QuadMode = true;
+  EXPECT_THROW(RenderBladeEffect(background, background, background, target,
+                                 {{{{0, 0}, {5, 0}, {5, 5}, {0, 5}}}}, settings),
                Error);
   EXPECT_EQ(target, before);
 }
@@ -280,9 +308,8 @@ TEST(EffectPass, HugeQuadsAtFactorFour) {
   p.mode = kMixReplace;
   p.antiAlias = true;
   p.factor = 4;
-  TPoint a{20, 20}, b{140, 30}, c{130, 100}, d{25, 90};
-  GrowQuad(a, b, c, d, 100000);
-  p.c1 = a, p.c2 = b, p.c3 = c, p.c4 = d;
+  const Quad grown = GrowQuad({{{{20, 20}, {140, 30}, {130, 100}, {25, 90}}}}, 100000);
+  p.c1 = grown[0], p.c2 = grown[1], p.c3 = grown[2], p.c4 = grown[3];
   EXPECT_EQ(p.Render(background, picture, picture), Filled(160, 120, MakeColor(10, 20, 30)));
 
   p.c1 = {0, 0}, p.c2 = {150, 0}, p.c3 = {1000000, 1000000}, p.c4 = {0, 110};
@@ -291,6 +318,33 @@ TEST(EffectPass, HugeQuadsAtFactorFour) {
   EXPECT_EQ(far.pixel(159, 119), MakeColor(10, 20, 30));
   // The pixels beside the outline's first corner mix the picture with the black outline cells.
   EXPECT_NE(far.pixel(0, 0), MakeColor(10, 20, 30));
+}
+
+// Corners a billion pixels off the frame leave the 32-bit range once they are multiplied by the
+// factor. The glow's outline takes them as they are: the band seen in the frame is the one that
+// corners nearer by, on the same two edge lines, give. (Held to 32 bits, the far corners would
+// move the band by more than two buffer pixels.)
+TEST(EffectPass, GlowCornersBeyondThirtyTwoBitsAfterTheFactor) {
+  const Bitmap24 background = Filled(160, 120, Grey(0));
+  for (int32_t blur : {0, 6}) {
+    Pass far;
+    far.withColor = true;
+    far.color = Grey(255);
+    far.mode = kMixReplace;
+    far.antiAlias = true;
+    far.factor = 4;
+    far.blur = blur;
+    far.c1 = {-1000000000, 50}, far.c2 = {100000000, 60};
+    far.c3 = {100000000, 70}, far.c4 = {-1000000000, 60};
+    // Times 4, the edges c1-c2 and c3-c4 run through (-4e7, 236) and (-4e7, 276) as well.
+    Pass nearBy = far;
+    nearBy.c1 = {-10000000, 59}, nearBy.c4 = {-10000000, 69};
+    const Bitmap24 expected = nearBy.Render(background, Bitmap24(), Bitmap24());
+    EXPECT_TRUE(testing::SamePixels(expected, far.Render(background, Bitmap24(), Bitmap24())))
+        << "blur " << blur;
+    EXPECT_EQ(expected.pixel(80, 64), Grey(255));
+    EXPECT_EQ(expected.pixel(80, 40), Grey(0));
+  }
 }
 
 }  // namespace

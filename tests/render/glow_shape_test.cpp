@@ -19,9 +19,9 @@ using testing::SamePixels;
 
 TEST(MakeRoundCap, ControlPointsTruncateTowardZero) {
   struct Case {
-    CanvasPoint a, b;
+    Point64 a, b;
     int32_t d;
-    CanvasPoint c1, c2;
+    Point64 c1, c2;
   };
   const Case cases[] = {
       {{50, 40}, {50, 60}, 5, {46, 44}, {46, 56}},
@@ -50,7 +50,7 @@ TEST(MakeRoundCap, ControlPointsTruncateTowardZero) {
 
 TEST(PlanGlowOutline, RoundedEndsAndSeedOfATwoPointBlade) {
   // Blade along y = 50 from x = 50 to 150, half width 10, Roundness 5.
-  const TPoint c1{50, 40}, c2{50, 60}, c3{150, 60}, c4{150, 40};
+  const Point64 c1{50, 40}, c2{50, 60}, c3{150, 60}, c4{150, 40};
   const tpontok outward1 = {{50, 40}, {46, 44}, {46, 56}, {50, 60}};
   const tpontok outward2 = {{150, 60}, {154, 56}, {154, 44}, {150, 40}};
   const tpontok inward1 = {{50, 60}, {54, 56}, {54, 44}, {50, 40}};
@@ -60,17 +60,17 @@ TEST(PlanGlowOutline, RoundedEndsAndSeedOfATwoPointBlade) {
   ASSERT_TRUE(two.rounded);
   EXPECT_EQ(two.end1, outward1);
   EXPECT_EQ(two.end2, outward2);
-  EXPECT_EQ(two.seed, (CanvasPoint{100, 50}));
-  EXPECT_EQ(two.side1[0], ToCanvas(c1));  // p1 to p2 ...
-  EXPECT_EQ(two.side1[1], ToCanvas(c4));
-  EXPECT_EQ(two.side2[0], ToCanvas(c3));  // ... and p3 to p0
-  EXPECT_EQ(two.side2[1], ToCanvas(c2));
+  EXPECT_EQ(two.seed, (Point64{100, 50}));
+  EXPECT_EQ(two.side1[0], c1);  // p1 to p2 ...
+  EXPECT_EQ(two.side1[1], c4);
+  EXPECT_EQ(two.side2[0], c3);  // ... and p3 to p0
+  EXPECT_EQ(two.side2[1], c2);
 
   const GlowOutline four = PlanGlowOutline(c1, c2, c3, c4, 5, true);
   ASSERT_TRUE(four.rounded);
   EXPECT_EQ(four.end1, inward1);
   EXPECT_EQ(four.end2, inward2);
-  EXPECT_EQ(four.seed, (CanvasPoint{100, 50}));
+  EXPECT_EQ(four.seed, (Point64{100, 50}));
 
   // The ends bulge away from the middle in one case and toward it in the other.
   GreyPlane outward(200, 100), inward(200, 100);
@@ -88,10 +88,10 @@ TEST(PlanGlowOutline, RoundedEndsAndSeedOfATwoPointBlade) {
   for (int32_t r : {1, 0, -4, INT32_MIN}) {
     const GlowOutline plain = PlanGlowOutline(c1, c2, c3, c4, r, false);
     EXPECT_FALSE(plain.rounded);
-    EXPECT_EQ(plain.polygon[0], ToCanvas(c1));  // the given order, not the exchanged one
-    EXPECT_EQ(plain.polygon[1], ToCanvas(c2));
-    EXPECT_EQ(plain.polygon[2], ToCanvas(c3));
-    EXPECT_EQ(plain.polygon[3], ToCanvas(c4));
+    EXPECT_EQ(plain.polygon[0], c1);  // the given order, not the exchanged one
+    EXPECT_EQ(plain.polygon[1], c2);
+    EXPECT_EQ(plain.polygon[2], c3);
+    EXPECT_EQ(plain.polygon[3], c4);
   }
 }
 
@@ -99,12 +99,12 @@ TEST(DrawGlowOutline, SeedOutsideTheOutlineWhitensTheOutside) {
   // A dart whose notch reaches past the corners' mean: the seed (21, 25) lies in the notch,
   // outside the outline, so the fill whitens everything outside and leaves the inside black.
   const GlowOutline g = PlanGlowOutline({10, 10}, {40, 25}, {10, 40}, {25, 25}, 10, true);
-  ASSERT_EQ(g.seed, (CanvasPoint{21, 25}));
+  ASSERT_EQ(g.seed, (Point64{21, 25}));
   GreyPlane plane(60, 50);
   DrawGlowOutline(plane, g);
-  for (CanvasPoint p : {CanvasPoint{21, 25}, CanvasPoint{0, 0}, CanvasPoint{59, 49}, CanvasPoint{50, 25}})
+  for (Point64 p : {Point64{21, 25}, Point64{0, 0}, Point64{59, 49}, Point64{50, 25}})
     EXPECT_EQ(plane.at(int(p.x), int(p.y)), 255) << p.x << "," << p.y;
-  for (CanvasPoint p : {CanvasPoint{30, 25}, CanvasPoint{25, 20}, CanvasPoint{22, 30}})
+  for (Point64 p : {Point64{30, 25}, Point64{25, 20}, Point64{22, 30}})
     EXPECT_EQ(plane.at(int(p.x), int(p.y)), 0) << p.x << "," << p.y;
 }
 
@@ -112,7 +112,7 @@ TEST(DrawGlowOutline, SeedOutsideTheOutlineWhitensTheOutside) {
 // temporary picture and the blur written out step by step.
 struct GlowCase {
   int width, height;
-  TPoint c1, c2, c3, c4;
+  Point64 c1, c2, c3, c4;
   int32_t blur, roundness;
   bool quadMode;
 };
@@ -147,7 +147,7 @@ TEST(DrawGlowShape, MatchesTheLiteralStepsOnRandomShapes) {
     const int f = 1 + i % 4;  // anti-aliasing factor: the caller multiplies corners and sizes
     const int w = frameW(rng), h = frameH(rng);
     std::uniform_int_distribution<int> px(-6, w + 6), py(-6, h + 6);
-    auto corner = [&] { return TPoint{px(rng) * f, py(rng) * f}; };
+    auto corner = [&] { return Point64{px(rng) * f, py(rng) * f}; };
     GlowCase c{w * f, h * f, corner(), corner(), corner(), corner(), smallBlur(rng),
                roundness(rng), coin(rng) == 1};
     if (i % 9 == 0) c.blur = 1 + i / 9;  // radius 1 to 4 with a margin of the same size
@@ -225,7 +225,7 @@ TEST(BlurGlowShape, BoxMarginsAndTheExcludedFarEdge) {
 }
 
 TEST(DrawGlowShape, GreyAndTwentyFourBitAlphaAgree) {
-  const TPoint c1{5, 30}, c2{14, 38}, c3{60, 10}, c4{52, 2};
+  const Point64 c1{5, 30}, c2{14, 38}, c3{60, 10}, c4{52, 2};
   Bitmap24 effect(70, 45), alpha24(70, 45);
   alpha24.fill(0xFFFFFF);  // the old content goes
   GreyPlane grey(3, 7);
@@ -238,7 +238,7 @@ TEST(DrawGlowShape, GreyAndTwentyFourBitAlphaAgree) {
 }
 
 TEST(DrawGlowShape, NegativeBlurHasNoMargins) {
-  const TPoint c1{4, 4}, c2{4, 15}, c3{20, 15}, c4{20, 4};
+  const Point64 c1{4, 4}, c2{4, 15}, c3{20, 15}, c4{20, 4};
   for (int32_t blur : {-1, -7, INT32_MIN}) {
     Bitmap24 e1(26, 20), a1, e2(26, 20), a2;
     const EffectBox negative = DrawGlowShape(e1, a1, c1, c2, c3, c4, 0, blur, 3, false);
@@ -251,7 +251,7 @@ TEST(DrawGlowShape, NegativeBlurHasNoMargins) {
 TEST(DrawGlowShape, HugeBlurWorksOnTheBufferOnly) {
   // Grown by any Blur of 99 or more, the region holds the whole buffer, and the region outside
   // the buffer is black: the result is the whole buffer blurred with radius 99.
-  const TPoint c1{6, 3}, c2{6, 17}, c3{25, 16}, c4{24, 4};
+  const Point64 c1{6, 3}, c2{6, 17}, c3{25, 16}, c4{24, 4};
   GreyPlane drawn(32, 22);
   DrawGlowOutline(drawn, PlanGlowOutline(c1, c2, c3, c4, 4, false));
   Bitmap24 expected = GreyToBitmap(drawn);
@@ -266,7 +266,7 @@ TEST(DrawGlowShape, HugeBlurWorksOnTheBufferOnly) {
 
 TEST(DrawGlowShape, HugeRoundnessAndFarCornersStayInRange) {
   // Roundness near the 32-bit limit: the ends are straight, the shape is the quad.
-  const TPoint c1{6, 4}, c2{6, 20}, c3{30, 20}, c4{30, 4};
+  const Point64 c1{6, 4}, c2{6, 20}, c3{30, 20}, c4{30, 4};
   GreyPlane shape(40, 26);
   DrawGlowOutline(shape, PlanGlowOutline(c1, c2, c3, c4, INT32_MAX, false));
   for (int y = 0; y < 26; ++y)
@@ -281,18 +281,20 @@ TEST(DrawGlowShape, HugeRoundnessAndFarCornersStayInRange) {
       }
     }
 
-  // Corners at the limits of the 32-bit range cover the buffer; the seed (0, 0) fills it.
+  // Corners at the limits of the 32-bit range, and near them times the largest factor a buffer
+  // allows (65536), cover the buffer; the seed (0, 0) fills it.
   Bitmap24 white(30, 20);
   white.fill(0xFFFFFF);
   reference::BlurBitmap(white, 10.0f);
-  for (bool quadMode : {false, true}) {
-    Bitmap24 effect(30, 20), alpha;
-    const EffectBox box = DrawGlowShape(effect, alpha, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN},
-                                        {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}, 0, 10, 5,
-                                        quadMode);
-    EXPECT_EQ(box, (EffectBox{{0, 0}, {29, 19}}));
-    EXPECT_TRUE(SamePixels(white, alpha)) << quadMode;
-  }
+  for (int64_t factor : {1, 65536})
+    for (bool quadMode : {false, true}) {
+      const int64_t hi = INT32_MAX * factor, lo = factor == 1 ? INT32_MIN : -hi;
+      Bitmap24 effect(30, 20), alpha;
+      const EffectBox box = DrawGlowShape(effect, alpha, {lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, 0,
+                                          10, 5, quadMode);
+      EXPECT_EQ(box, (EffectBox{{0, 0}, {29, 19}}));
+      EXPECT_TRUE(SamePixels(white, alpha)) << factor << " " << quadMode;
+    }
 }
 
 }  // namespace

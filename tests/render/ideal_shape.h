@@ -16,9 +16,9 @@ struct Vec {
 struct IdealOutline {
   std::vector<Vec> points;  // closed: the last point joins the first
 
-  void lineTo(CanvasPoint p) { points.push_back({double(p.x), double(p.y)}); }
+  void lineTo(Point64 p) { points.push_back({double(p.x), double(p.y)}); }
   // Appends the Bezier from a to d (a itself is expected to be the previous point).
-  void bezierTo(CanvasPoint a, CanvasPoint b, CanvasPoint c, CanvasPoint d, int samples = 120) {
+  void bezierTo(Point64 a, Point64 b, Point64 c, Point64 d, int samples = 120) {
     for (int i = 1; i <= samples; ++i) {
       const double t = double(i) / samples, u = 1 - t;
       points.push_back({u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x,

@@ -50,5 +50,27 @@ TEST_F(ParallelForTest, RethrowsAfterEveryChunkHasRun) {
   EXPECT_EQ(again.load(), 64);
 }
 
+// A loop inside a loop's body (a pass that calls a routine with a parallel loop of its own) runs
+// inline on the thread of that body instead of waiting for a pool that is busy with the outer
+// loop.
+TEST_F(ParallelForTest, NestedLoopsRunInline) {
+  for (int threads : {1, 4}) {
+    SetRenderThreadCount(threads);
+    std::vector<std::atomic<int>> seen(64 * 50);
+    ParallelFor(64, 1, [&](int64_t begin, int64_t end) {
+      for (int64_t i = begin; i < end; ++i)
+        ParallelFor(50, 1, [&](int64_t b, int64_t e) {
+          for (int64_t j = b; j < e; ++j) ++seen[size_t(i * 50 + j)];
+        });
+    });
+    for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i].load(), 1) << threads << " " << i;
+  }
+  // The pool still runs loops across its threads afterwards.
+  SetRenderThreadCount(4);
+  std::atomic<int> total{0};
+  ParallelFor(1000, 1, [&](int64_t begin, int64_t end) { total += int(end - begin); });
+  EXPECT_EQ(total.load(), 1000);
+}
+
 }  // namespace
 }  // namespace qv

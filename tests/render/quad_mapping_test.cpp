@@ -18,13 +18,13 @@ Bitmap24 CoordinatePicture(int w, int h) {
       p.setPixel(x, y, MakeColor(uint8_t(x), uint8_t(y), uint8_t((x >> 8) | ((y >> 8) << 4))));
   return p;
 }
-QuadPoint Decode(Color c) {
+Point64 Decode(Color c) {
   return {int64_t(ColorR(c)) | (int64_t(ColorB(c) & 15) << 8),
           int64_t(ColorG(c)) | (int64_t(ColorB(c) >> 4) << 8)};
 }
 
 struct Quad {
-  QuadPoint c1, c2, c3, c4;
+  Point64 c1, c2, c3, c4;
 };
 
 Bitmap24 Map(const Quad& q, int bw, int bh, const Bitmap24& picture, EffectBox* box = nullptr) {
@@ -36,16 +36,16 @@ Bitmap24 Map(const Quad& q, int bw, int bh, const Bitmap24& picture, EffectBox* 
 
 // The outline mask written out cell by cell over the whole bounding box: every edge stepped,
 // then each row walked in from both ends up to its first outline cell.
-std::vector<std::vector<char>> ReferenceMask(const Quad& q, QuadPoint& min) {
-  const QuadPoint c[4] = {q.c1, q.c2, q.c3, q.c4};
+std::vector<std::vector<char>> ReferenceMask(const Quad& q, Point64& min) {
+  const Point64 c[4] = {q.c1, q.c2, q.c3, q.c4};
   min = {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y})};
-  const QuadPoint max{std::max({c[0].x, c[1].x, c[2].x, c[3].x}),
-                      std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+  const Point64 max{std::max({c[0].x, c[1].x, c[2].x, c[3].x}),
+                    std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
   const int64_t w = max.x - min.x + 1, h = max.y - min.y + 1;
   std::vector<std::vector<char>> m(size_t(w), std::vector<char>(size_t(h), 1));
   for (int e = 0; e < 4 && w > 1; ++e) {
-    const QuadPoint a{c[e].x - min.x, c[e].y - min.y};
-    const QuadPoint b{c[(e + 1) % 4].x - min.x, c[(e + 1) % 4].y - min.y};
+    const Point64 a{c[e].x - min.x, c[e].y - min.y};
+    const Point64 b{c[(e + 1) % 4].x - min.x, c[(e + 1) % 4].y - min.y};
     if (a == b) {
       m[size_t(a.x)][size_t(a.y)] = 0;
       continue;
@@ -70,9 +70,9 @@ TEST(QuadMapping, RectangleTakesTheExpectedPicturePixels) {
   EffectBox box;
   const Bitmap24 out = Map(q, 130, 80, CoordinatePicture(202, 52), &box);
   EXPECT_EQ(box, (EffectBox{{10, 10}, {110, 60}}));
-  EXPECT_EQ(Decode(out.pixel(60, 35)), (QuadPoint{101, 26}));
-  EXPECT_EQ(Decode(out.pixel(11, 11)), (QuadPoint{3, 2}));
-  EXPECT_EQ(Decode(out.pixel(109, 59)), (QuadPoint{199, 50}));
+  EXPECT_EQ(Decode(out.pixel(60, 35)), (Point64{101, 26}));
+  EXPECT_EQ(Decode(out.pixel(11, 11)), (Point64{3, 2}));
+  EXPECT_EQ(Decode(out.pixel(109, 59)), (Point64{199, 50}));
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 130; ++x) {
       const bool inside = x > 10 && x < 110 && y > 10 && y < 60;
@@ -82,30 +82,30 @@ TEST(QuadMapping, RectangleTakesTheExpectedPicturePixels) {
 
 TEST(QuadMapping, TrapezoidUpright) {
   const Quad q{{0, 0}, {100, 0}, {75, 50}, {25, 50}};
-  EXPECT_EQ(IntersectLines(q.c1, q.c4, q.c2, q.c3), (QuadPoint{50, 100}));
+  EXPECT_EQ(IntersectLines(q.c1, q.c4, q.c2, q.c3), (Point64{50, 100}));
   // The parallel through (50, 25) meets edge 1-4 at x = 12.5, rounded to even.
   EdgeLine edge14{false, LineThrough(q.c1, q.c4)};
-  EXPECT_EQ(IntersectWithEdgeLine({50, 25}, {150, 25}, edge14, 0), (QuadPoint{12, 25}));
+  EXPECT_EQ(IntersectWithEdgeLine({50, 25}, {150, 25}, edge14, 0), (Point64{12, 25}));
   const Bitmap24 out = Map(q, 101, 51, CoordinatePicture(101, 51));
-  EXPECT_EQ(Decode(out.pixel(50, 25)), (QuadPoint{51, 25}));
-  EXPECT_EQ(Decode(out.pixel(30, 10)), (QuadPoint{29, 11}));
-  EXPECT_EQ(Decode(out.pixel(70, 40)), (QuadPoint{83, 40}));
+  EXPECT_EQ(Decode(out.pixel(50, 25)), (Point64{51, 25}));
+  EXPECT_EQ(Decode(out.pixel(30, 10)), (Point64{29, 11}));
+  EXPECT_EQ(Decode(out.pixel(70, 40)), (Point64{83, 40}));
 }
 
 TEST(QuadMapping, TrapezoidGivenFromTheShortEdgeIsDrawnUpsideDown) {
   const Quad q{{25, 50}, {75, 50}, {100, 0}, {0, 0}};
   const Bitmap24 out = Map(q, 101, 51, CoordinatePicture(101, 51));
-  EXPECT_EQ(Decode(out.pixel(30, 10)), (QuadPoint{29, 40}));
-  EXPECT_EQ(Decode(out.pixel(70, 40)), (QuadPoint{83, 11}));
+  EXPECT_EQ(Decode(out.pixel(30, 10)), (Point64{29, 40}));
+  EXPECT_EQ(Decode(out.pixel(70, 40)), (Point64{83, 11}));
 }
 
 TEST(QuadMapping, SmallAndDegenerateMasks) {
   struct Case {
     Quad q;
     int bw, bh;
-    std::vector<QuadPoint> drawn;  // every pixel drawn, row by row
+    std::vector<Point64> drawn;  // every pixel drawn, row by row
   };
-  std::vector<QuadPoint> column, rect;
+  std::vector<Point64> column, rect;
   for (int y = 0; y < 6; ++y) column.push_back({3, y});  // rows -4..12 clipped to the buffer
   for (int y = 1; y <= 2; ++y)
     for (int x = 1; x <= 3; ++x) rect.push_back({x, y});
@@ -117,7 +117,7 @@ TEST(QuadMapping, SmallAndDegenerateMasks) {
   };
   for (const Case& c : cases) {
     const Bitmap24 out = Map(c.q, c.bw, c.bh, CoordinatePicture(20, 20));
-    std::vector<QuadPoint> drawn;
+    std::vector<Point64> drawn;
     for (int y = 0; y < c.bh; ++y)
       for (int x = 0; x < c.bw; ++x)
         if (out.pixel(x, y) != 0) drawn.push_back({x, y});
@@ -149,7 +149,7 @@ TEST(QuadMapping, PictureSmallerThanTwoByTwoDrawsNothing) {
 
 TEST(QuadMapping, LineRoutines) {
   struct ParCase {
-    QuadPoint a, b, c, d;
+    Point64 a, b, c, d;
     bool parallel;
   };
   const ParCase par[] = {
@@ -163,7 +163,7 @@ TEST(QuadMapping, LineRoutines) {
   for (const ParCase& c : par) EXPECT_EQ(LinesParallel(c.a, c.b, c.c, c.d), c.parallel);
 
   struct MeetCase {
-    QuadPoint a, b, c, d, meet;
+    Point64 a, b, c, d, meet;
   };
   const MeetCase meet[] = {
       {{0, 0}, {0, 10}, {5, 0}, {8, 10}, {0, -17}},  // AB vertical: y = 10/3 x - 50/3 at x = 0
@@ -178,12 +178,12 @@ TEST(QuadMapping, LineRoutines) {
   };
   for (const MeetCase& c : meet) EXPECT_EQ(IntersectLines(c.a, c.b, c.c, c.d), c.meet);
 
-  QuadPoint p{50, -7};
+  Point64 p{50, -7};
   ClampPoint(p, 1, 1, 20, 30);
-  EXPECT_EQ(p, (QuadPoint{20, 1}));
+  EXPECT_EQ(p, (Point64{20, 1}));
   p = {5, 5};
   ClampPoint(p, 1, 1, 0, 0);  // a maximum below its minimum: the minimum wins
-  EXPECT_EQ(p, (QuadPoint{1, 1}));
+  EXPECT_EQ(p, (Point64{1, 1}));
   EXPECT_EQ(SafePointDistance({3, 4}, {3, 4}), 0.000001);
   EXPECT_EQ(SafePointDistance({0, 0}, {3, -4}), 5.0);
 }
@@ -204,7 +204,7 @@ TEST(QuadMapping, AgreesWithTheCellByCellMaskAndTheLiteralMapping) {
     if (n % 11 == 0) q.c3 = q.c2;      // coinciding corners
     const Bitmap24 out = Map(q, bw, bh, picture);
     const QuadMapper mapper(picture, nullptr, q.c1, q.c2, q.c3, q.c4, bw, bh);
-    QuadPoint min;
+    Point64 min;
     const auto mask = ReferenceMask(q, min);
     for (int y = 0; y < bh; ++y)
       for (int x = 0; x < bw; ++x) {
@@ -213,7 +213,7 @@ TEST(QuadMapping, AgreesWithTheCellByCellMaskAndTheLiteralMapping) {
                             my < int64_t(mask[0].size()) && mask[size_t(mx)][size_t(my)];
         ASSERT_EQ(out.pixel(x, y) != 0, inside) << "quad " << n << " at " << x << "," << y;
         if (inside) {
-          QuadPoint s = mapper.MapToSourcePixel(x, y);
+          Point64 s = mapper.MapToSourcePixel(x, y);
           ClampPoint(s, 1, 1, picture.width() - 1, picture.height() - 1);
           ASSERT_EQ(Decode(out.pixel(x, y)), s) << "quad " << n << " at " << x << "," << y;
         }
@@ -225,7 +225,7 @@ TEST(QuadMapping, AlphaIsReadAtTheSamePositionAndBlackBeyondTheAlphaPicture) {
   const Bitmap24 picture = CoordinatePicture(40, 30);
   Bitmap24 alphaPicture = CoordinatePicture(20, 30);  // narrower than the picture
   Bitmap24 effect(50, 40), alpha(50, 40);
-  const QuadPoint c1{2, 3}, c2{45, 1}, c3{47, 36}, c4{0, 38};
+  const Point64 c1{2, 3}, c2{45, 1}, c3{47, 36}, c4{0, 38};
   MapPictureIntoQuad(effect, &alpha, picture, &alphaPicture, c1, c2, c3, c4);
   int inAlpha = 0, beyond = 0;
   for (int y = 0; y < 40; ++y)
@@ -234,7 +234,7 @@ TEST(QuadMapping, AlphaIsReadAtTheSamePositionAndBlackBeyondTheAlphaPicture) {
         EXPECT_EQ(alpha.pixel(x, y), 0u);
         continue;
       }
-      const QuadPoint s = Decode(effect.pixel(x, y));
+      const Point64 s = Decode(effect.pixel(x, y));
       if (s.x < 20) {
         EXPECT_EQ(alpha.pixel(x, y), effect.pixel(x, y));
         ++inAlpha;
@@ -263,7 +263,7 @@ TEST(QuadMapping, FarCornersCostNothingAndStillFollowTheOutline) {
     EXPECT_NE(out.pixel(150, 140), 0u);  // between the long edges
     EXPECT_EQ(out.pixel(5, 5), 0u);
     const QuadMapper mapper(picture, nullptr, q.c1, q.c2, q.c3, q.c4, 200, 150);
-    QuadPoint s = mapper.SourcePixel(150, 140);
+    Point64 s = mapper.SourcePixel(150, 140);
     EXPECT_EQ(Decode(out.pixel(150, 140)), s);
   }
   {
