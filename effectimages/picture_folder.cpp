@@ -45,22 +45,47 @@ std::optional<std::vector<std::string>> SafeParts(const std::string& name) {
   return parts;
 }
 
-bool SameWithoutCase(const std::string& a, const std::string& b) {
-  return QString::compare(QFile::decodeName(QByteArray::fromStdString(a)),
-                          QFile::decodeName(QByteArray::fromStdString(b)), Qt::CaseInsensitive) == 0;
+QString Decoded(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
+
+bool IsAscii(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Names are compared as the file system's text without regard to case; plain ASCII names, the
+// usual case, without decoding them.
+class CaselessName {
+ public:
+  explicit CaselessName(const std::string& name) : name_(name), ascii_(IsAscii(name)) {
+    if (!ascii_) decoded_ = Decoded(name);
+  }
+  bool Matches(const std::string& entry) const {
+    if (ascii_ && IsAscii(entry))
+      return entry.size() == name_.size() &&
+             std::equal(entry.begin(), entry.end(), name_.begin(),
+                        [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+    return QString::compare(Decoded(entry), ascii_ ? Decoded(name_) : decoded_, Qt::CaseInsensitive) == 0;
+  }
+
+ private:
+  const std::string& name_;
+  bool ascii_;
+  QString decoded_;
+};
 
 // The entry of `folder` that matches `part` without regard to case and is of the wanted kind.
 std::optional<std::string> FindWithoutCase(const std::string& folder, const std::string& part, Want want) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return std::nullopt;
+  const CaselessName wanted(part);
   std::optional<std::string> best;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     std::string entry = it->path().filename().string();
     if (best && entry >= *best) continue;
-    if (SameWithoutCase(entry, part) && IsA(folder + "/" + entry, want)) best = std::move(entry);
+    if (wanted.Matches(entry) && IsA(folder + "/" + entry, want)) best = std::move(entry);
   }
   return best;
 }

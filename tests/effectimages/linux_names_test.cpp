@@ -32,6 +32,7 @@ TEST(LinuxNames, KindsSplittingAndLookUp) {
   picts.Folder("folder.bmp");
   ASSERT_EQ(::mkfifo(picts.Path("fifo.bmp").c_str(), 0600), 0);
   picts.Bmp("list.MOT", 3);
+  picts.Bmp("\xC3\xA9t\xC3\xA9.bmp", 4);  // "été.bmp"
   test::WriteTextFile(picts.outside().File("secret.bmp"), "BM");
   const std::string secret = picts.outside().File("secret.bmp");
   const std::string inside = picts.Path("blade.bmp");
@@ -69,6 +70,8 @@ TEST(LinuxNames, KindsSplittingAndLookUp) {
       {"sub\\glow.bmp", SourceKind::Bitmap, "sub/glow.bmp", nullptr},
       {"SUB/Glow.Bmp", SourceKind::Bitmap, "sub/glow.bmp", nullptr},
       {"list.mot", SourceKind::List, "list.MOT", nullptr},
+      {"\xC3\x89T\xC3\x89.BMP", SourceKind::Bitmap, "\xC3\xA9t\xC3\xA9.bmp", nullptr},  // "ÉTÉ.BMP"
+      {"\xC3\xA9tE.bmp", SourceKind::Bitmap, nullptr, nullptr},
       // missing: nothing, folders, FIFOs, escapes
       {"", SourceKind::Other, nullptr, nullptr},
       {".", SourceKind::Other, nullptr, nullptr},
