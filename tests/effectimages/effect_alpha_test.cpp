@@ -10,23 +10,15 @@
 namespace qv {
 namespace {
 
-using test::ErrorOf;
-using test::FakeFrameColor;
-using test::kNoPicture;
-using test::Scene;
+using namespace test;
 
-constexpr Color kRed = MakeColor(255, 0, 0), kGreen = MakeColor(0, 255, 0), kBlue = MakeColor(0, 0, 255);
-constexpr Color kGrey = MakeColor(90, 90, 90), kWhite = MakeColor(255, 255, 255);
 constexpr Color kStale = MakeColor(1, 2, 3);
-constexpr const char* kPreset = "<00FF00#300#400#5#2#0#0";
 
 // A scene with pictures a (red), b (green), c (blue), their masks ma, mb, mc (grey levels) and
 // lists of both.
 struct AlphaScene : Scene {
   AlphaScene() {
-    picts.Bmp("a.bmp", kRed);
-    picts.Bmp("b.bmp", kGreen);
-    picts.Bmp("c.bmp", kBlue);
+    AddPrimaries();
     picts.Bmp("ma.bmp", MakeColor(10, 10, 10));
     picts.Bmp("mb.bmp", MakeColor(20, 20, 20));
     picts.Bmp("mc.bmp", MakeColor(30, 30, 30));

@@ -88,6 +88,10 @@ class FakeClip final : public EffectClip {
   Bitmap24 bitmap_;
 };
 
+inline constexpr Color kRed = MakeColor(255, 0, 0), kGreen = MakeColor(0, 255, 0), kBlue = MakeColor(0, 0, 255);
+inline constexpr Color kGrey = MakeColor(90, 90, 90), kWhite = MakeColor(255, 255, 255);
+inline constexpr const char* kPreset = "<00FF00#300#400#5#2#0#0";
+
 // A picture folder, a timeline of 60 frames with 4 layers, a fake clip reader, the alpha picture
 // and the generator state, joined in one context.
 struct Scene {
@@ -101,6 +105,12 @@ struct Scene {
   Scene() {
     timeline.SetFrameCount(60);
     SetLayerCount(timeline, 4);
+  }
+  // a.bmp red, b.bmp green, c.bmp blue.
+  void AddPrimaries() {
+    picts.Bmp("a.bmp", kRed);
+    picts.Bmp("b.bmp", kGreen);
+    picts.Bmp("c.bmp", kBlue);
   }
   void SetColor(int first, int last, int layer, const std::string& name) {
     for (int f = first; f <= last; ++f) timeline.Record(f, layer)->ColorSource = name;

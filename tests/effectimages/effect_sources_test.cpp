@@ -12,22 +12,14 @@
 namespace qv {
 namespace {
 
-using test::ErrorOf;
-using test::FakeFrameColor;
-using test::kNoPicture;
-using test::Scene;
+using namespace test;
 
-constexpr Color kRed = MakeColor(255, 0, 0), kGreen = MakeColor(0, 255, 0), kBlue = MakeColor(0, 0, 255);
-constexpr Color kGrey = MakeColor(90, 90, 90), kWhite = MakeColor(255, 255, 255);
-constexpr const char* kPreset = "<00FF00#300#400#5#2#0#0";
 
 // A scene whose folder holds a.bmp (red), b.bmp (green), c.bmp (blue) and the list three.mot
 // naming them in turn, written with Windows line ends.
 struct ListScene : Scene {
   ListScene() {
-    picts.Bmp("a.bmp", kRed);
-    picts.Bmp("b.bmp", kGreen);
-    picts.Bmp("c.bmp", kBlue);
+    AddPrimaries();
     picts.Text("three.mot", "a.bmp\r\nb.bmp\r\nc.bmp\r\n");
   }
   Color Pass(int frame, EffectPass pass, const std::string& source, int layer) {
