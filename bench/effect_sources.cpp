@@ -1,0 +1,250 @@
+// Resolving and loading the pictures of one render pass (LoadPassPictures), per pass at
+// 1920x1080, with the ratio to a plain copy of the frame. Run with
+// --benchmark_counters_tabular=true (and --benchmark_repetitions=N for medians).
+//   PlainJpegDecode: libjpeg-turbo's own read and decode of the same JPEG file into BGR rows,
+//                    the yardstick of the JPEG pass (x_plain_decode)
+//   PassJpeg, PassBmp: a colour pass whose source is that JPEG or a BMP of the same picture
+//   PassListWalk:      a .MOT list naming the JPEG, on a frame preceded by 1000 frames of the
+//                      same source (no memo: every pass walks back); ResolveListWalk is the
+//                      name resolution alone
+//   PassClipInOrder:   an MJPEG clip, frame after frame as an export goes (memo on); PlainClipRead
+//                      is the reader alone reading the same frames in order
+//   ExportRun:         resolving a list source on every frame of a run of N equal names, per
+//                      frame, with and without the memo: flat with it, growing with N without
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/bitmap24.h"
+#include "base/bmp_file.h"
+#include "base/error.h"
+#include "base/jpeg_file.h"
+#include "bench/frame_bench.h"
+#include "effectimages/effect_clip.h"
+#include "effectimages/effect_sources.h"
+#include "media/davi.h"
+#include "model/timeline.h"
+
+// The test fixtures write the files; compiled in here since benchmarks link no test code.
+#include "../tests/media/avi_fixture.cpp"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+using namespace qvbench;
+
+constexpr int kClipFrames = 100;
+constexpr int kWalk = 1000;
+
+struct Files {
+  qv::test::TempDir dir;
+  std::string picts = dir.File("picts");
+  Files() {
+    av_log_set_level(AV_LOG_ERROR);
+    std::filesystem::create_directories(picts);
+    const qv::Bitmap24 frame = qv::test::TexturedFrame(7, kWidth, kHeight);
+    qv::WriteJpegFile(picts + "/hd.jpg", frame, 90, false);
+    qv::WriteBmpFile(picts + "/hd.bmp", frame);
+    qv::test::WriteTextFile(picts + "/hd.mot", "hd.jpg\r\n");
+    qv::test::EncodedVideoOptions o;
+    o.encoder = "mjpeg";
+    o.width = kWidth;
+    o.height = kHeight;
+    o.frames = kClipFrames;
+    o.textured = true;
+    std::string why;
+    if (!qv::test::WriteEncodedVideo(picts + "/hd.avi", o, &why)) qv::Raise(why);
+  }
+};
+
+Files& TheFiles() {
+  static Files files;
+  return files;
+}
+
+// A context over the benchmark's picture folder and a timeline of `frames` frames whose layer 0
+// names `source` as its colour source throughout.
+struct Setup {
+  qv::PictureFolder folder{TheFiles().picts};
+  qv::TimelineModel timeline;
+  qv::TDavi davi;
+  qv::DaviEffectClip clip{davi};
+  qv::Bitmap24 alpha;
+  qv::GeneratorState generator;
+  qv::SourceRunMemo runs;
+  qv::EffectSourceContext ctx{folder, timeline, 0, clip, alpha, generator};
+
+  Setup(int frames, const std::string& source) {
+    timeline.SetFrameCount(frames);
+    qv::SetLayerCount(timeline, 1);
+    for (int f = 0; f < frames; ++f) timeline.Record(f, 0)->ColorSource = source;
+  }
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) qv::Raise("cannot open " + path);
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  return bytes;
+}
+
+// libjpeg-turbo alone: the file read, then decoded into BGR rows of a buffer that is kept.
+void PlainDecode(const std::string& path, std::vector<uint8_t>& pixels) {
+  const std::vector<uint8_t> bytes = ReadFile(path);
+  jpeg_decompress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), bytes.size());
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&info);
+  const size_t stride = size_t(qv::Bitmap24::StrideFor(int(info.output_width)));
+  pixels.resize(stride * info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels.data() + stride * info.output_scanline;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+}
+
+// Median milliseconds of the plain decode.
+double PlainDecodeMs() {
+  static const double ms = [] {
+    std::vector<uint8_t> pixels;
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      PlainDecode(TheFiles().picts + "/hd.jpg", pixels);
+      times.push_back(MsSince(t0));
+    }
+    std::nth_element(times.begin(), times.begin() + 10, times.end());
+    return times[10];
+  }();
+  return ms;
+}
+
+void BM_PlainJpegDecode(benchmark::State& state) {
+  TheFiles();
+  CopyMs();
+  std::vector<uint8_t> pixels;
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    PlainDecode(TheFiles().picts + "/hd.jpg", pixels);
+    benchmark::DoNotOptimize(pixels.data());
+    total += MsSince(t0);
+  }
+  ReportPass(state, total, 1);
+}
+
+// Colour passes of `source` on frame `frame`; `forward` moves on one frame per pass (an export).
+void RunPasses(benchmark::State& state, Setup& s, const std::string& source, int frame, bool forward) {
+  CopyMs();
+  PlainDecodeMs();
+  s.ctx.CurrentFrame = frame;
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    qv::PassPictures p = qv::LoadPassPictures(s.ctx, qv::EffectPass::Color, source, 0);
+    benchmark::DoNotOptimize(p.Picture.data());
+    total += MsSince(t0);
+    if (p.Picture.width() != kWidth) state.SkipWithError("no picture loaded");
+    if (forward && ++s.ctx.CurrentFrame >= s.timeline.FrameCount) s.ctx.CurrentFrame = 0;
+  }
+  ReportPass(state, total, 1);
+  state.counters["x_plain_decode"] = state.counters["ms_per_pass"] / PlainDecodeMs();
+}
+
+void BM_PassJpeg(benchmark::State& state) {
+  Setup s(1, "hd.jpg");
+  RunPasses(state, s, "hd.jpg", 0, false);
+}
+
+void BM_PassBmp(benchmark::State& state) {
+  Setup s(1, "hd.bmp");
+  RunPasses(state, s, "hd.bmp", 0, false);
+}
+
+void BM_PassListWalk(benchmark::State& state) {
+  Setup s(kWalk + 1, "hd.mot");
+  RunPasses(state, s, "hd.mot", kWalk, false);
+}
+
+void BM_ResolveListWalk(benchmark::State& state) {
+  Setup s(kWalk + 1, "hd.mot");
+  s.ctx.CurrentFrame = kWalk;
+  for (auto _ : state) benchmark::DoNotOptimize(qv::ResolveAnimatedSource(s.ctx, "hd.mot", true, 0));
+}
+
+void BM_PassClipInOrder(benchmark::State& state) {
+  Setup s(kClipFrames, "hd.avi");
+  s.ctx.Runs = &s.runs;
+  RunPasses(state, s, "hd.avi", 0, true);
+}
+
+void BM_PlainClipRead(benchmark::State& state) {
+  CopyMs();
+  qv::TDavi davi;
+  davi.FileName = TheFiles().picts + "/hd.avi";
+  davi.Open();
+  int frame = 0;
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    davi.Position = frame;
+    if (!davi.Readframe()) state.SkipWithError("no frame read");
+    benchmark::DoNotOptimize(davi.Bitmap().data());
+    total += MsSince(t0);
+    frame = (frame + 1) % kClipFrames;
+  }
+  ReportPass(state, total, 1);
+}
+
+void BM_ExportRun(benchmark::State& state) {
+  const int frames = int(state.range(0));
+  const bool memo = state.range(1) != 0;
+  Setup s(frames, "hd.mot");
+  s.ctx.Runs = memo ? &s.runs : nullptr;
+  double total = 0;
+  for (auto _ : state) {
+    s.runs.Reset();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int f = 0; f < frames; ++f) {
+      s.ctx.CurrentFrame = f;
+      benchmark::DoNotOptimize(qv::ResolveAnimatedSource(s.ctx, "hd.mot", true, 0));
+    }
+    total += MsSince(t0);
+  }
+  state.counters["us_per_frame"] = total * 1000.0 / double(state.iterations()) / frames;
+}
+
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PassJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PassBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PassListWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResolveListWalk)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PassClipInOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainClipRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportRun)
+    ->ArgsProduct({{1000, 4000, 16000}, {1, 0}})
+    ->ArgNames({"frames", "memo"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
