@@ -167,14 +167,16 @@ ProjectData ReadProject(std::string_view bytes) {
 
   int32_t first = 0;
   if (!in.ReadInt32(first)) Raise("the file is too short to hold a frame count");
-  int64_t version = 963;
+  int32_t version = 963;
   int32_t frames = first;
   if (first < 0) {
-    version = -int64_t(first);
+    // Negated in 32 bits, as the mark was made: the mark -2^31 stays negative and so reads as
+    // the oldest layout rather than as some newer one.
+    version = int32_t(0u - uint32_t(first));
     if (!in.ReadInt32(frames)) Raise("the file ends before the frame count");
   }
   // Newer marks read with the newest layout this program knows; marks below 964 with the oldest.
-  d.Version = int32_t(std::clamp<int64_t>(version, 963, kProjectVersion));
+  d.Version = std::clamp(version, 963, kProjectVersion);
   if (frames < 0) Raise("the frame count " + IntToStr(frames) + " is negative");
 
   int32_t entries = 0;
@@ -219,7 +221,8 @@ ProjectData ReadProject(std::string_view bytes) {
       if (!in.ReadInt32(count)) Raise("the file ends before " + FrameText(f));
       if (count < 0) Raise("the layer count of " + FrameText(f) + " is negative");
       if (uint64_t(count) * entrySize > in.Remaining())
-        Raise("the " + IntToStr(count) + " layers of " + FrameText(f) + " are more than the file can hold");
+        Raise("the " + IntToStr(count) + (count == 1 ? " layer of " : " layers of ") + FrameText(f) +
+              (count == 1 ? " is" : " are") + " more than the file can hold");
       for (int32_t i = 0; i < count; ++i) {
         int32_t k = 0;
         if (!in.ReadInt32(k)) Raise("the file ends inside " + FrameText(f));
