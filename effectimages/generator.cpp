@@ -34,7 +34,9 @@ double ToDouble(long double v) {
   return static_cast<double>(v);
 }
 
-double ReadFloat(std::string_view field) { return ToDouble(StrToFloat(field)); }
+// "." and "," both serve as the separator: the program's own presets hold "0,6", and a preset
+// must read under every regional setting.
+double ReadFloat(std::string_view field) { return ToDouble(StrToFloatPointOrComma(field)); }
 
 uint8_t LowByte(int64_t v) { return static_cast<uint8_t>(static_cast<uint64_t>(v) & 0xFF); }
 

@@ -4,7 +4,8 @@
 //
 // Preset text: "<" + six colour digits (the 0x00BBGGRR value in upper-case hexadecimal) +
 // "#W#H#Pieces#Flatness#PartInColor#PartInBlack", optionally followed by
-// "#N," and N stops "Percent,R,G,B," (decimal). Decimal numbers use the regional separator.
+// "#N," and N stops "Percent,R,G,B," (decimal). Decimal numbers take "." or "," as the
+// separator (and the regional one), so presets read wherever they were written.
 //
 // The gradient state is shared between the colour generator window and every render of a preset
 // source: both parse presets into the same GeneratorState, and the window is told about the

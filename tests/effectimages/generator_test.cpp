@@ -124,16 +124,27 @@ TEST_F(Generator, ParsePresetReportsHowFarItGot) {
   EXPECT_EQ(ParsePreset(state, "x<00FF00#300#400#5#2#0#0", v), PresetParse::NoMarker);
 }
 
-TEST_F(Generator, NumbersFollowTheRegionalSeparator) {
-  GeneratorState state;
-  PresetValues v;
-  SetDecimalSeparator(',');
-  ParsePreset(state, "<FFFFFF#300#400#22#10#0,5#0,25", v);
-  EXPECT_EQ(v.Pieces, 22);
-  EXPECT_EQ(v.PartInColor, 0.5);
-  EXPECT_EQ(v.PartInBlack, 0.25);
-  EXPECT_EQ(ErrorOf([&] { ParsePreset(state, "<FFFFFF#300#400#22#10#0.5#0", v); }),
-            "'0.5' is not a valid floating point value");
+// Presets are stored with whatever separator the machine that wrote them used (the built-in
+// "Reset blade" presets hold commas), so both read under either setting.
+TEST_F(Generator, NumbersTakePointAndCommaUnderEitherSeparator) {
+  for (char sep : {'.', ','}) {
+    SCOPED_TRACE(std::string(1, sep));
+    SetDecimalSeparator(sep);
+    for (const char* preset : {"<FFFFFF#300#400#22#10#0,6#0,25", "<FFFFFF#300#400#22#10#0.6#0.25",
+                               "<FFFFFF#300#400#22#10#0,6#0.25#1,50,1,2,3,"}) {
+      SCOPED_TRACE(preset);
+      GeneratorState state;
+      PresetValues v;
+      ParsePreset(state, preset, v);
+      EXPECT_EQ(v.Pieces, 22);
+      EXPECT_EQ(v.PartInColor, 0.6);
+      EXPECT_EQ(v.PartInBlack, 0.25);
+    }
+    GeneratorState state;
+    PresetValues v;
+    EXPECT_EQ(ErrorOf([&] { ParsePreset(state, "<FFFFFF#300#400#22#10#0,5.5#0", v); }),
+              "'0,5.5' is not a valid floating point value");
+  }
 }
 
 // The colour part, digit by digit: the last digit pair is red, the first blue; a character that
