@@ -274,7 +274,7 @@ Bitmap24 DecodeBmp(const uint8_t* data, size_t size) {
     if (lastRow > available) Invalid();
     if (L.height > 1 && (available - lastRow) / uint64_t(L.height - 1) < rowBytes) Invalid();
   }
-  Bitmap24::CheckSize(L.width, L.height);
+  Bitmap24::CheckPictureSize(L.width, L.height);
   Bitmap24 out(int(L.width), int(L.height));
   if (L.compression == kBiRle8 || L.compression == kBiRle4)
     DecodeRle(L, data, size, out);
