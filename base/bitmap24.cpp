@@ -13,6 +13,11 @@ void Bitmap24::CheckSize(int64_t width, int64_t height) {
     Raise("Out of memory");
 }
 
+void Bitmap24::CheckPictureSize(int64_t width, int64_t height) {
+  CheckSize(width, height);
+  if (uint64_t(StrideFor(int(width))) * uint64_t(height) > kMaxPictureBytes) Raise("Out of memory");
+}
+
 Bitmap24::Bitmap24(int width, int height) { setSize(width, height); }
 
 void Bitmap24::setSize(int width, int height) {

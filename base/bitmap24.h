@@ -23,6 +23,9 @@ class Bitmap24 {
   // ("Out of memory") instead of being allocated.
   static constexpr int kMaxSide = 65536;
   static constexpr size_t kMaxBytes = size_t(1) << 31;
+  // The largest picture read from a file (a frame or an effect picture): an 8K frame takes about
+  // 100 MB, and a small file that claims a far larger picture is refused before it is allocated.
+  static constexpr size_t kMaxPictureBytes = size_t(1) << 28;
 
   Bitmap24() = default;
   // A black picture. Negative sizes count as 0.
@@ -52,6 +55,8 @@ class Bitmap24 {
   static ptrdiff_t StrideFor(int width) { return (ptrdiff_t(width) * 3 + 3) & ~ptrdiff_t(3); }
   // Raises "Out of memory" when a picture of this size cannot be held.
   static void CheckSize(int64_t width, int64_t height);
+  // The same for a picture read from a file: also "Out of memory" beyond kMaxPictureBytes.
+  static void CheckPictureSize(int64_t width, int64_t height);
 
  private:
   int width_ = 0;

@@ -7,11 +7,11 @@
 
 #include "base/error.h"
 #include "base/file_io.h"
+#include "base/le_bytes.h"
 
 namespace qv {
 
 namespace {
-
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
@@ -27,20 +27,6 @@ enum : uint32_t {
 };
 
 [[noreturn]] void Invalid() { Raise(kBitmapNotValid); }
-
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 // One colour channel of a bit-field pixel. Channels narrower than 8 bits are widened by
 // repeating their bits, so the largest value becomes 255 and 0 stays 0.
@@ -89,8 +75,8 @@ struct Layout {
 Layout ReadLayout(const uint8_t* data, size_t size) {
   if (data == nullptr || size < kFileHeaderSize + 4) Invalid();
   if (data[0] != 'B' || data[1] != 'M') Invalid();
-  const uint32_t pixelOffset = U32(data + 10);
-  const uint32_t headerSize = U32(data + kFileHeaderSize);
+  const uint32_t pixelOffset = GetLe32(data + 10);
+  const uint32_t headerSize = GetLe32(data + kFileHeaderSize);
   const uint8_t* h = data + kFileHeaderSize;
 
   const bool core = headerSize == kCoreHeaderSize;
@@ -102,16 +88,16 @@ Layout ReadLayout(const uint8_t* data, size_t size) {
   Layout L;
   uint32_t colorsUsed = 0;
   if (core) {
-    L.width = U16(h + 4);
-    L.height = U16(h + 6);
-    L.bits = U16(h + 10);
+    L.width = GetLe16(h + 4);
+    L.height = GetLe16(h + 6);
+    L.bits = GetLe16(h + 10);
     if (L.bits != 1 && L.bits != 4 && L.bits != 8 && L.bits != 24) Invalid();
   } else {
-    L.width = int32_t(U32(h + 4));
-    L.height = int32_t(U32(h + 8));
-    L.bits = U16(h + 14);
-    L.compression = U32(h + 16);
-    colorsUsed = U32(h + 32);
+    L.width = int32_t(GetLe32(h + 4));
+    L.height = int32_t(GetLe32(h + 8));
+    L.bits = GetLe16(h + 14);
+    L.compression = GetLe32(h + 16);
+    colorsUsed = GetLe32(h + 32);
     if (L.width < 0) Invalid();
     if (L.height < 0) {
       L.topDown = true;
@@ -151,7 +137,7 @@ Layout ReadLayout(const uint8_t* data, size_t size) {
       if (size - afterHeader < maskBytes) Invalid();
       afterHeader += maskBytes;
     }
-    uint32_t r = U32(masks), g = U32(masks + 4), b = U32(masks + 8);
+    uint32_t r = GetLe32(masks), g = GetLe32(masks + 4), b = GetLe32(masks + 8);
     if (L.bits == 16 && ((r | g | b) >> 16) != 0) Invalid();
     L.red = Channel::FromMask(r);
     L.green = Channel::FromMask(g);
@@ -200,7 +186,7 @@ void DecodeUncompressed(const Layout& L, const uint8_t* data, Bitmap24& out) {
       case 32:
       case 16:
         for (int x = 0; x < w; ++x) {
-          uint32_t px = L.bits == 32 ? U32(src + 4 * x) : U16(src + 2 * x);
+          uint32_t px = L.bits == 32 ? GetLe32(src + 4 * x) : GetLe16(src + 2 * x);
           dst[3 * x] = L.blue.Expand(px);
           dst[3 * x + 1] = L.green.Expand(px);
           dst[3 * x + 2] = L.red.Expand(px);
@@ -288,7 +274,7 @@ Bitmap24 DecodeBmp(const uint8_t* data, size_t size) {
     if (lastRow > available) Invalid();
     if (L.height > 1 && (available - lastRow) / uint64_t(L.height - 1) < rowBytes) Invalid();
   }
-  Bitmap24::CheckSize(L.width, L.height);
+  Bitmap24::CheckPictureSize(L.width, L.height);
   Bitmap24 out(int(L.width), int(L.height));
   if (L.compression == kBiRle8 || L.compression == kBiRle4)
     DecodeRle(L, data, size, out);
@@ -310,20 +296,20 @@ std::vector<uint8_t> EncodeBmp(const Bitmap24& bitmap) {
   out.reserve(54 + imageSize);
   out.push_back('B');
   out.push_back('M');
-  Put32(out, uint32_t(54 + imageSize));
-  Put32(out, 0);  // reserved
-  Put32(out, 54);
-  Put32(out, kInfoHeaderSize);
-  Put32(out, uint32_t(w));
-  Put32(out, uint32_t(h));
-  Put16(out, 1);   // planes
-  Put16(out, 24);  // bits per pixel
-  Put32(out, kBiRgb);
-  Put32(out, uint32_t(imageSize));
-  Put32(out, 0);  // horizontal resolution: not given
-  Put32(out, 0);  // vertical resolution: not given
-  Put32(out, 0);  // palette entries
-  Put32(out, 0);  // important colours
+  PutLe32(out, uint32_t(54 + imageSize));
+  PutLe32(out, 0);  // reserved
+  PutLe32(out, 54);
+  PutLe32(out, kInfoHeaderSize);
+  PutLe32(out, uint32_t(w));
+  PutLe32(out, uint32_t(h));
+  PutLe16(out, 1);   // planes
+  PutLe16(out, 24);  // bits per pixel
+  PutLe32(out, kBiRgb);
+  PutLe32(out, uint32_t(imageSize));
+  PutLe32(out, 0);  // horizontal resolution: not given
+  PutLe32(out, 0);  // vertical resolution: not given
+  PutLe32(out, 0);  // palette entries
+  PutLe32(out, 0);  // important colours
   out.resize(54 + imageSize, 0);
   // Only the pixels are copied, so whatever a caller left in a row's padding is not written.
   for (int y = 0; y < h; ++y)

@@ -19,7 +19,8 @@ inline constexpr const char* kBitmapNotValid = "Bitmap image is not valid";
 // 1, 4 and 8 bits with a palette (shorter palettes allowed: missing entries are black), RLE4
 // and RLE8, 16 bits (5-5-5 or bit fields), 24 bits and 32 bits (plain or bit fields); rows
 // bottom-up or top-down. Raises kBitmapNotValid for anything it cannot read and "Out of memory"
-// for a picture too large to hold. A picture of width or height 0 gives an empty bitmap.
+// for a picture beyond Bitmap24::kMaxPictureBytes (run-length data of a few bytes can claim any
+// size). A picture of width or height 0 gives an empty bitmap.
 Bitmap24 DecodeBmp(const uint8_t* data, size_t size);
 // The same for a file; raises "Cannot open file %s" when it cannot be read.
 Bitmap24 ReadBmpFile(const std::string& path);

@@ -1,5 +1,6 @@
 #include "base/error.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -22,6 +23,26 @@ std::string FormatMessage(const std::string& pattern, std::initializer_list<std:
     } else {
       out += pattern[i];
     }
+  }
+  return out;
+}
+
+std::string QuotedField(std::string_view text) {
+  std::string out;
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++characters) {
+    if (characters == kQuotedFieldLength) return out + "...";
+    if (text[i] == '\0') {
+      out += "\\0";
+      ++i;
+      continue;
+    }
+    // A character is a byte and the UTF-8 continuation bytes after it, so a cut never splits
+    // a letter of a UTF-8 text.
+    size_t end = i + 1;
+    while (end < text.size() && end - i < 4 && (uint8_t(text[end]) & 0xC0) == 0x80) ++end;
+    out.append(text.substr(i, end - i));
+    i = end;
   }
   return out;
 }

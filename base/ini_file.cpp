@@ -38,6 +38,15 @@ std::string_view Content(const std::string& line) {
   return s;
 }
 
+// The text of line i without its line end; a UTF-8 byte-order mark in front of the first line
+// is no part of it (it stays in the file, but must not hide the first section).
+std::string_view LineText(const std::vector<std::string>& lines, size_t i) {
+  std::string_view s = Content(lines[i]);
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (i == 0 && s.substr(0, kBom.size()) == kBom) s.remove_prefix(kBom.size());
+  return s;
+}
+
 bool HasLineEnd(const std::string& line) { return !line.empty() && line.back() == '\n'; }
 
 // The value of a key line: the text after the first "=", trimmed, and one matching pair of
@@ -86,7 +95,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
 void IniFile::Parse() {
   sections_.clear();
   for (size_t i = 0; i < lines_.size(); ++i) {
-    const std::string_view s = Trim(Content(lines_[i]));
+    const std::string_view s = Trim(LineText(lines_, i));
     if (s.empty() || s.front() == ';') continue;
     if (s.front() == '[') {
       const size_t close = s.rfind(']');
@@ -188,7 +197,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   } else {
     if (!lines.empty()) {
       terminate(lines.size() - 1);
-      if (!Trim(Content(lines.back())).empty()) lines.push_back(newline_);
+      if (!Trim(LineText(lines, lines.size() - 1)).empty()) lines.push_back(newline_);
     }
     lines.push_back("[" + std::string(sectionName) + "]" + newline_);
     lines.push_back(std::string(keyName) + "=" + std::string(value) + newline_);

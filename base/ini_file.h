@@ -10,7 +10,9 @@
 // around it removed; a value enclosed in one matching pair of double or single quotes loses
 // them (nothing else is unescaped: "\" and "," are ordinary characters). Where a section or a key
 // appears twice, the first one is the one read and written. Lines before the first section,
-// lines without "=" and lines whose key is empty are kept but never read.
+// lines without "=" and lines whose key is empty are kept but never read. A UTF-8 byte-order mark
+// at the start of the file is kept in it but is no part of the first line's text. Values are
+// the bytes of the file; LineTextToUtf8 (base/text_encoding.h) turns one into text to show.
 //
 // The object holds the file as it was read when constructed plus its own writes. Each write is
 // saved at once through a temporary file renamed over the old one, and changes only the line it

@@ -38,11 +38,12 @@ void OnError(j_common_ptr info) {
   std::longjmp(state->jump, 1);
 }
 
-// Warnings are not shown. The one for data that ends too early is a cut file, and libjpeg
-// would otherwise fill the rest of the picture with grey and carry on.
+// Warnings are not shown. The ones for data that ends too early (the file, or a scan's data
+// before the next marker) mean a damaged file, and libjpeg would otherwise fill the rest of the
+// picture with grey and carry on.
 void OnMessage(j_common_ptr info, int level) {
   if (level >= 0) return;  // trace messages
-  if (info->err->msg_code == JWRN_JPEG_EOF) OnError(info);
+  if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER) OnError(info);
   info->err->num_warnings++;
 }
 
@@ -55,6 +56,13 @@ void InstallErrorHandler(ErrorState& state, jpeg_error_mgr*& slot) {
 }
 
 [[noreturn]] void RaiseJpeg(const ErrorState& state) { throw JpegError(state.code, state.message); }
+
+// A decoder that ran out of the memory it may use says so as every other picture too large to
+// hold does.
+[[noreturn]] void RaiseDecodeError(const ErrorState& state) {
+  if (state.code == JERR_OUT_OF_MEMORY || state.code == JERR_NO_BACKING_STORE) Raise("Out of memory");
+  RaiseJpeg(state);
+}
 
 // ---- decoding -------------------------------------------------------------------------------
 
@@ -70,10 +78,16 @@ struct DecoderGuard {
   ~DecoderGuard() { jpeg_destroy_decompress(&d.info); }
 };
 
+// What libjpeg may allocate for its own work: room for the coefficients of a progressive
+// picture of the largest size a file may hold, with some to spare. Beyond it libjpeg stops with
+// an error instead of reserving gigabytes for a small file that claims a huge picture.
+constexpr long kDecoderMemoryLimit = long(2 * Bitmap24::kMaxPictureBytes + (size_t(64) << 20));
+
 bool ReadHeader(Decoder* d, const uint8_t* data, size_t size) {
   InstallErrorHandler(d->error, d->info.err);
   if (setjmp(d->error.jump)) return false;
   jpeg_create_decompress(&d->info);
+  d->info.mem->max_memory_to_use = kDecoderMemoryLimit;
   jpeg_mem_src(&d->info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&d->info, TRUE);
   const J_COLOR_SPACE space = d->info.jpeg_color_space;
@@ -92,9 +106,16 @@ inline uint8_t InkToLight(unsigned ink, unsigned black, bool inverted) {
   return uint8_t((ink * black + 127) / 255);
 }
 
-bool Decompress(Decoder* d, uint8_t* pixels, ptrdiff_t stride, uint8_t* cmykRow) {
+// Reserves libjpeg's working memory (and reads all scans of a progressive file) before the
+// picture itself is allocated.
+bool StartDecompress(Decoder* d) {
   if (setjmp(d->error.jump)) return false;
   jpeg_start_decompress(&d->info);
+  return true;
+}
+
+bool Decompress(Decoder* d, uint8_t* pixels, ptrdiff_t stride, uint8_t* cmykRow) {
+  if (setjmp(d->error.jump)) return false;
   const bool inverted = d->info.saw_Adobe_marker;
   while (d->info.output_scanline < d->info.output_height) {
     uint8_t* out = pixels + ptrdiff_t(d->info.output_scanline) * stride;
@@ -195,14 +216,15 @@ bool Compress(Encoder* e, const uint8_t* pixels, ptrdiff_t stride, int width, in
 Bitmap24 DecodeJpeg(const uint8_t* data, size_t size) {
   DecoderGuard guard;
   Decoder* d = &guard.d;
-  if (!ReadHeader(d, data, size)) RaiseJpeg(d->error);
+  if (!ReadHeader(d, data, size)) RaiseDecodeError(d->error);
   // The picture is allocated at the size libjpeg will deliver, so every scanline fits its row.
-  Bitmap24::CheckSize(d->info.output_width, d->info.output_height);
+  Bitmap24::CheckPictureSize(d->info.output_width, d->info.output_height);
+  if (!StartDecompress(d)) RaiseDecodeError(d->error);
   Bitmap24 out(int(d->info.output_width), int(d->info.output_height));
   std::vector<uint8_t> cmykRow;
   if (d->info.out_color_space == JCS_CMYK) cmykRow.resize(size_t(d->info.output_width) * 4);
   if (!Decompress(d, out.data(), out.stride(), cmykRow.empty() ? nullptr : cmykRow.data()))
-    RaiseJpeg(d->error);
+    RaiseDecodeError(d->error);
   return out;
 }
 

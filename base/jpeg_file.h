@@ -25,7 +25,9 @@ class JpegError : public Error {
 
 // Decodes a JPEG held in memory into 24 bits. Grey-scale pictures become grey BGR pixels; CMYK
 // and YCCK pictures are converted to BGR. Raises JpegError for broken data (a file that ends
-// too early counts as broken) and "Out of memory" for a picture too large to hold.
+// too early, or a scan whose data ends before the next marker, counts as broken) and "Out of
+// memory" for a picture beyond Bitmap24::kMaxPictureBytes or one whose decoding needs more
+// working memory than libjpeg is given.
 Bitmap24 DecodeJpeg(const uint8_t* data, size_t size);
 // The same for a file; raises "Cannot open file %s" when it cannot be read.
 Bitmap24 ReadJpegFile(const std::string& path);

@@ -89,7 +89,7 @@ bool TryStrToInt(std::string_view s, int32_t& value) {
 
 int32_t StrToInt(std::string_view text) {
   int32_t v = 0;
-  if (!TryStrToInt(text, v)) Raise(FormatMessage("'%s' is not a valid integer value", {std::string(text)}));
+  if (!TryStrToInt(text, v)) Raise(FormatMessage("'%s' is not a valid integer value", {QuotedField(text)}));
   return v;
 }
 
@@ -107,8 +107,10 @@ char DecimalSeparator() {
 
 void SetDecimalSeparator(char separator) { g_separator.store(separator); }
 
-bool TryStrToFloat(std::string_view s, long double& value) {
-  const char sep = DecimalSeparator();
+namespace {
+
+// The floating-point text rule with the given decimal separators.
+bool ParseFloat(std::string_view s, std::string_view separators, long double& value) {
   size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
@@ -123,7 +125,7 @@ bool TryStrToFloat(std::string_view s, long double& value) {
     if (c >= '0' && c <= '9') {
       t += c;
       digits = true;
-    } else if (c == sep && !seenSep) {
+    } else if (separators.find(c) != std::string_view::npos && !seenSep) {
       t += '.';
       seenSep = true;
     } else {
@@ -152,10 +154,27 @@ bool TryStrToFloat(std::string_view s, long double& value) {
   return true;
 }
 
+[[noreturn]] void RaiseNotAFloat(std::string_view text) {
+  Raise(FormatMessage("'%s' is not a valid floating point value", {QuotedField(text)}));
+}
+
+}  // namespace
+
+bool TryStrToFloat(std::string_view s, long double& value) {
+  const char sep = DecimalSeparator();
+  return ParseFloat(s, std::string_view(&sep, 1), value);
+}
+
 long double StrToFloat(std::string_view text) {
   long double v = 0;
-  if (!TryStrToFloat(text, v))
-    Raise(FormatMessage("'%s' is not a valid floating point value", {std::string(text)}));
+  if (!TryStrToFloat(text, v)) RaiseNotAFloat(text);
+  return v;
+}
+
+long double StrToFloatPointOrComma(std::string_view text) {
+  const char separators[] = {'.', ',', DecimalSeparator()};
+  long double v = 0;
+  if (!ParseFloat(text, std::string_view(separators, 3), v)) RaiseNotAFloat(text);
   return v;
 }
 

@@ -11,7 +11,7 @@ namespace qv {
 // after "$", "x"/"X" or "0x"/"0X"; nothing after the digits. Decimal text must fit in 32 bits;
 // hexadecimal text stands for the 32 bits themselves, so "$FFFFFFFF" is -1 and "$80000000" is
 // -2147483648 (a sign in front negates that). Anything else raises
-// "'%s' is not a valid integer value" with the text as given.
+// "'%s' is not a valid integer value" with the text quoted as QuotedField shows it.
 int32_t StrToInt(std::string_view text);
 // The same, returning false (and leaving value alone) instead of raising.
 bool TryStrToInt(std::string_view text, int32_t& value);
@@ -30,6 +30,9 @@ void SetDecimalSeparator(char separator);
 // "'%s' is not a valid floating point value". Values too small become 0.
 long double StrToFloat(std::string_view text);
 bool TryStrToFloat(std::string_view text, long double& value);
+// The same, with "." and "," both taking the separator's place besides the regional one: for
+// texts stored under any regional setting (the program's own presets hold "0,6").
+long double StrToFloatPointOrComma(std::string_view text);
 
 // General decimal text with up to 15 significant digits and no trailing zeros, the regional
 // separator, and a scientific form ("1E15", "1.5E-7") when the decimal exponent is 15 or more

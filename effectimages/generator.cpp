@@ -1,9 +1,11 @@
 #include "effectimages/generator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "base/error.h"
@@ -34,7 +36,9 @@ double ToDouble(long double v) {
   return static_cast<double>(v);
 }
 
-double ReadFloat(std::string_view field) { return ToDouble(StrToFloat(field)); }
+// "." and "," both serve as the separator: the program's own presets hold "0,6", and a preset
+// must read under every regional setting.
+double ReadFloat(std::string_view field) { return ToDouble(StrToFloatPointOrComma(field)); }
 
 uint8_t LowByte(int64_t v) { return static_cast<uint8_t>(static_cast<uint64_t>(v) & 0xFF); }
 
@@ -138,12 +142,13 @@ struct ShadeRule {
   long double span;        // 1 - PartInColor - PartInBlack
 };
 
-// Colours of the pixels of one picture. Pixels at full shade or black (most of them) take the
-// colour worked out once for shade 1 or shade 0.
+// Colours of the pixels of one picture, from the stop gradient or (without one) the base colour.
+// Pixels at full shade or black (most of them) take the colour worked out once for shade 1 or
+// shade 0.
 class Painter {
  public:
-  Painter(const GeneratorState& state, PixelTriple base, bool useStops, ShadeRule rule, double halfW)
-      : state_(state), base_(base), useStops_(useStops), rule_(rule), halfW_(halfW) {
+  Painter(const GradientLookup* gradient, PixelTriple base, ShadeRule rule, double halfW)
+      : gradient_(gradient), base_(base), rule_(rule), halfW_(halfW) {
     full_ = ForShade(1.0);
     black_ = ForShade(0.0);
   }
@@ -174,7 +179,7 @@ class Painter {
 
  private:
   PixelTriple ForShade(double shade) const {
-    return useStops_ ? GradientColorAt(state_, base_, shade) : ScaleColor(shade, base_);
+    return gradient_ ? gradient_->At(shade) : ScaleColor(shade, base_);
   }
   static void Put(uint8_t* row, int64_t x, PixelTriple c) {
     row[3 * x] = c.B;
@@ -182,9 +187,8 @@ class Painter {
     row[3 * x + 2] = c.R;
   }
 
-  const GeneratorState& state_;
+  const GradientLookup* gradient_;
   PixelTriple base_;
-  bool useStops_;
   ShadeRule rule_;
   double halfW_;
   PixelTriple full_, black_;
@@ -206,7 +210,9 @@ void GenerateBladeImage(const GeneratorState& state, Bitmap24& bitmap, int32_t W
     bitmap.setSize(0, 0);
     return;
   }
-  bitmap.setSize(W, H);  // black; raises "Out of memory" for a size that cannot be held
+  if (W > kMaxGeneratedSide || H > kMaxGeneratedSide || int64_t(W) * H > kMaxGeneratedPixels)
+    Raise("Out of memory");
+  bitmap.setSize(W, H);  // black
 
   const double ph = ToDouble(FDivChecked<long double>(H, Pieces));
   const int64_t capY = RoundTE(ph);
@@ -215,7 +221,9 @@ void GenerateBladeImage(const GeneratorState& state, Bitmap24& bitmap, int32_t W
   const int64_t bottomFrom = RoundTE((long double)H - ph);
   const int64_t straightCentre = W / 2;
 
-  const Painter paint(state, base, state.UseColorStops == 1 && !state.ColorStops.empty(),
+  std::optional<GradientLookup> gradient;
+  if (state.UseColorStops == 1 && !state.ColorStops.empty()) gradient.emplace(state.ColorStops, base);
+  const Painter paint(gradient ? &*gradient : nullptr, base,
                       ShadeRule{PartInColor, 1.0L - PartInBlack, 1.0L - PartInColor - PartInBlack}, halfW);
 
   // Row ranges of the three parts, clipped to the picture. The straight part's first row and the
@@ -318,6 +326,80 @@ PixelTriple GradientColorAt(const GeneratorState& state, PixelTriple base, doubl
     if (pa <= t && t < pb) return InterpolateColor(cb, ca, pb, pa, t);
   }
   return cl;
+}
+
+namespace {
+
+// Stop positions as GetColorStop gives them, for every Percent a stop can hold.
+const std::array<double, 256>& StopPositions() {
+  static const std::array<double, 256> positions = [] {
+    std::array<double, 256> p{};
+    for (int v = 0; v < 256; ++v) p[size_t(v)] = v / 100.0;
+    return p;
+  }();
+  return positions;
+}
+
+// The class of t: 2k when k positions lie below t and t is not on the next one, 2k + 1 when t
+// is on position k. So t < position v exactly when the class is at most 2v, and t equals it
+// exactly when the class is 2v + 1.
+int ClassOf(double t) {
+  const std::array<double, 256>& p = StopPositions();
+  const size_t below = size_t(std::lower_bound(p.begin(), p.end(), t) - p.begin());
+  return int(2 * below) + (below < p.size() && p[below] == t ? 1 : 0);
+}
+
+}  // namespace
+
+GradientLookup::GradientLookup(const std::vector<TColorStop>& stops, PixelTriple base) {
+  const size_t n = stops.size();
+  if (n == 0) return;  // black everywhere, as GradientColorAt gives without stops
+  auto colorOf = [&](size_t i) { return PixelTriple{stops[i].B, stops[i].G, stops[i].R}; };
+  auto positionOf = [&](size_t i) { return StopPositions()[stops[i].Percent]; };
+  const int first = stops.front().Percent, last = stops.back().Percent;
+  const Segment lastStop{colorOf(n - 1), {}, 0, 0, true};
+  unordered_ = lastStop;
+
+  // For each class, the first pair of neighbouring stops i, i + 1 with P(i) <= t < P(i + 1),
+  // that is the classes 2 Percent(i) + 1 .. 2 Percent(i + 1). Pairs are taken in list order and
+  // each class keeps the first pair that covers it; `next` skips the classes already taken, so
+  // the whole list is walked once.
+  int pairOf[kClasses];
+  std::fill(std::begin(pairOf), std::end(pairOf), -1);
+  int next[kClasses + 1];
+  for (int c = 0; c <= kClasses; ++c) next[c] = c;
+  auto untaken = [&](int c) {
+    int root = c;
+    while (next[root] != root) root = next[root];
+    while (next[c] != root) c = std::exchange(next[c], root);
+    return root;
+  };
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const int from = 2 * stops[i].Percent + 1, to = 2 * stops[i + 1].Percent;
+    for (int c = untaken(from); c <= to; c = untaken(c + 1)) {
+      pairOf[c] = int(i);
+      next[c] = c + 1;
+    }
+  }
+
+  for (int c = 0; c < kClasses; ++c) {
+    Segment& s = segments_[c];
+    if (c <= 2 * first) {  // t < P(0): from black at 0 to the first stop
+      s = {colorOf(0), {}, positionOf(0), 0.0, false};
+    } else if (c > 2 * last + 1) {  // t > P(n - 1): from the last stop to the base colour at 1
+      s = {base, colorOf(n - 1), 1.0, positionOf(n - 1), false};
+    } else if (pairOf[c] >= 0) {
+      const size_t i = size_t(pairOf[c]);
+      s = {colorOf(i + 1), colorOf(i), positionOf(i + 1), positionOf(i), false};
+    } else {
+      s = lastStop;
+    }
+  }
+}
+
+PixelTriple GradientLookup::At(double t) const {
+  const Segment& s = std::isnan(t) ? unordered_ : segments_[ClassOf(t)];
+  return s.flat ? s.c1 : InterpolateColor(s.c1, s.c0, s.p1, s.p0, t);
 }
 
 void SwapColorStops(GeneratorState& state, int32_t I, int32_t J) {

@@ -4,7 +4,8 @@
 //
 // Preset text: "<" + six colour digits (the 0x00BBGGRR value in upper-case hexadecimal) +
 // "#W#H#Pieces#Flatness#PartInColor#PartInBlack", optionally followed by
-// "#N," and N stops "Percent,R,G,B," (decimal). Decimal numbers use the regional separator.
+// "#N," and N stops "Percent,R,G,B," (decimal). Decimal numbers take "." or "," as the
+// separator (and the regional one), so presets read wherever they were written.
 //
 // The gradient state is shared between the colour generator window and every render of a preset
 // source: both parse presets into the same GeneratorState, and the window is told about the
@@ -88,11 +89,16 @@ enum class PresetParse {
 PresetParse ParsePreset(GeneratorState& state, std::string_view S, PresetValues& out,
                         PresetReader reader = PresetReader::Window);
 
+// The largest picture a preset makes: far beyond any blade picture, and small enough that a
+// preset cannot make every render pass take gigabytes.
+inline constexpr int32_t kMaxGeneratedSide = 8192;
+inline constexpr int64_t kMaxGeneratedPixels = int64_t(1) << 25;
+
 // Draws the picture into `bitmap` (resized to W x H and filled black first; an empty picture when
 // W or H is 0 or less). Uses the stop gradient when state.UseColorStops is 1 and there is at
 // least one stop. Raises "Floating point division by zero" for a Pieces or Flatness of 0,
 // "Invalid floating point operation" when a value cannot become an integer and "Out of memory"
-// for a size that cannot be held.
+// for a side above kMaxGeneratedSide or more than kMaxGeneratedPixels pixels.
 void GenerateBladeImage(const GeneratorState& state, Bitmap24& bitmap, int32_t W, int32_t H, Color color,
                         double Pieces, double Flatness, double PartInColor, double PartInBlack);
 
@@ -104,6 +110,29 @@ void GenerateImageFromPreset(GeneratorState& state, Bitmap24& bitmap, std::strin
 // The stop gradient at t; `base` is the colour reached at 1.0 after the last stop. Needs at
 // least one stop (black otherwise).
 PixelTriple GradientColorAt(const GeneratorState& state, PixelTriple base, double t);
+
+// GradientColorAt for one picture, with the stops that serve each shade worked out once: a
+// shade then costs the same for any number of stops. Gives GradientColorAt's colours exactly,
+// also for stops in any order. Stop positions are Percent / 100.0 with Percent 0..255, so t
+// stands in one of 513 classes (below, on or between those 256 positions), and every
+// comparison GradientColorAt makes has the same outcome throughout a class.
+class GradientLookup {
+ public:
+  GradientLookup(const std::vector<TColorStop>& stops, PixelTriple base);
+  PixelTriple At(double t) const;
+
+  static constexpr int kClasses = 2 * 256 + 1;
+
+ private:
+  // InterpolateColor(c1, c0, p1, p0, t), or c1 itself when `flat`.
+  struct Segment {
+    PixelTriple c1, c0;
+    double p1 = 0, p0 = 0;
+    bool flat = true;
+  };
+  Segment segments_[kClasses];
+  Segment unordered_;  // for a t that compares with nothing (NaN)
+};
 // Per byte: Round(((C1 - C0) / (P1 - P0)) * (t - P0) + C0).
 PixelTriple InterpolateColor(PixelTriple C1, PixelTriple C0, double P1, double P0, double t);
 // Position = Percent / 100.0 and the stop's colour; sets nothing and returns false when there is

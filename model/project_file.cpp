@@ -4,9 +4,11 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <variant>
 
 #include "base/error.h"
 #include "base/file_io.h"
+#include "base/le_bytes.h"
 #include "base/numbers.h"
 
 namespace qv {
@@ -30,19 +32,14 @@ std::string FrameText(int64_t frame) { return "frame " + IntToStr(frame); }
 
 bool ByteReader::ReadInt32(int32_t& value) {
   if (Remaining() < kNumberSize) return false;
-  const auto* b = reinterpret_cast<const unsigned char*>(Data.data() + Pos);
-  value = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+  value = GetLe32Signed(reinterpret_cast<const uint8_t*>(Data.data() + Pos));
   Pos += kNumberSize;
   return true;
 }
 
 bool ByteReader::ReadPoint(TPoint& p) { return ReadInt32(p.x) && ReadInt32(p.y); }
 
-void WriteInt32(int32_t value, std::string& out) {
-  uint32_t u = uint32_t(value);
-  char b[4] = {char(u & 0xFF), char(u >> 8 & 0xFF), char(u >> 16 & 0xFF), char(u >> 24 & 0xFF)};
-  out.append(b, 4);
-}
+void WriteInt32(int32_t value, std::string& out) { PutLe32(out, uint32_t(value)); }
 
 void WriteStreamString(const std::string& s, std::string& out) {
   WriteInt32(CountToInt32(s.size(), "A text"), out);
@@ -60,62 +57,73 @@ bool ReadStreamString(std::string& s, ByteReader& stream) {
 
 // ---- layer records ------------------------------------------------------------------------
 
+namespace {
+
+// The layer record's fields in file order, each with the first layout that stores it. The
+// writer, the reader and the size check all walk this one table.
+using RecordMember = std::variant<std::string tframe::*, int32_t tframe::*, uint32_t tframe::*, TPoint tframe::*>;
+struct RecordField {
+  RecordMember member;
+  int32_t since;
+};
+
+const RecordField kRecordFields[] = {
+    {&tframe::ColorSource, 963},     {&tframe::BladeSource, 963}, {&tframe::Width1, 963},
+    {&tframe::Width2, 963},          {&tframe::Lightness, 963},   {&tframe::EffectMode, 963},
+    {&tframe::Point1, 963},          {&tframe::Point2, 963},      {&tframe::Point3, 963},
+    {&tframe::Point4, 963},          {&tframe::PointsMode, 963},  {&tframe::InterpolateMode, 964},
+    {&tframe::MixModes, 963},        {&tframe::Mask, 963},        {&tframe::Blur1, 966},
+    {&tframe::Roundness1, 966},      {&tframe::Color1, 966},      {&tframe::RenderMode1, 966},
+    {&tframe::Blur2, 966},           {&tframe::Roundness2, 966},  {&tframe::Color2, 966},
+    {&tframe::RenderMode2, 966},
+};
+
+void WriteValue(const std::string& s, std::string& out) { WriteStreamString(s, out); }
+void WriteValue(int32_t v, std::string& out) { WriteInt32(v, out); }
+void WriteValue(uint32_t v, std::string& out) { WriteInt32(int32_t(v), out); }  // colours
+void WriteValue(TPoint p, std::string& out) {
+  WriteInt32(p.x, out);
+  WriteInt32(p.y, out);
+}
+
+bool ReadValue(std::string& s, ByteReader& in) { return ReadStreamString(s, in); }
+bool ReadValue(int32_t& v, ByteReader& in) { return in.ReadInt32(v); }
+bool ReadValue(uint32_t& v, ByteReader& in) {
+  int32_t stored = 0;
+  if (!in.ReadInt32(stored)) return false;
+  v = uint32_t(stored);
+  return true;
+}
+bool ReadValue(TPoint& p, ByteReader& in) { return in.ReadPoint(p); }
+
+// The fewest bytes a field occupies: a string's count, a number, a point's two numbers.
+constexpr size_t MinSize(const std::string&) { return kNumberSize; }
+constexpr size_t MinSize(int32_t) { return kNumberSize; }
+constexpr size_t MinSize(uint32_t) { return kNumberSize; }
+constexpr size_t MinSize(TPoint) { return 2 * kNumberSize; }
+
+}  // namespace
+
 void WriteLayerRecord(const tframe& r, std::string& out) {
-  WriteStreamString(r.ColorSource, out);
-  WriteStreamString(r.BladeSource, out);
-  WriteInt32(r.Width1, out);
-  WriteInt32(r.Width2, out);
-  WriteInt32(r.Lightness, out);
-  WriteInt32(r.EffectMode, out);
-  for (const TPoint& p : {r.Point1, r.Point2, r.Point3, r.Point4}) {
-    WriteInt32(p.x, out);
-    WriteInt32(p.y, out);
-  }
-  WriteInt32(r.PointsMode, out);
-  WriteInt32(r.InterpolateMode, out);
-  WriteInt32(r.MixModes, out);
-  WriteStreamString(r.Mask, out);
-  WriteInt32(r.Blur1, out);
-  WriteInt32(r.Roundness1, out);
-  WriteInt32(int32_t(r.Color1), out);
-  WriteInt32(r.RenderMode1, out);
-  WriteInt32(r.Blur2, out);
-  WriteInt32(r.Roundness2, out);
-  WriteInt32(int32_t(r.Color2), out);
-  WriteInt32(r.RenderMode2, out);
+  for (const RecordField& field : kRecordFields)
+    std::visit([&](auto member) { WriteValue(r.*member, out); }, field.member);
 }
 
 bool ReadLayerRecord(tframe& r, ByteReader& in, int32_t Version) {
-  if (!ReadStreamString(r.ColorSource, in) || !ReadStreamString(r.BladeSource, in)) return false;
-  if (!in.ReadInt32(r.Width1) || !in.ReadInt32(r.Width2) || !in.ReadInt32(r.Lightness) ||
-      !in.ReadInt32(r.EffectMode))
-    return false;
-  if (!in.ReadPoint(r.Point1) || !in.ReadPoint(r.Point2) || !in.ReadPoint(r.Point3) || !in.ReadPoint(r.Point4))
-    return false;
-  if (!in.ReadInt32(r.PointsMode)) return false;
-  if (Version >= 964) {
-    if (!in.ReadInt32(r.InterpolateMode)) return false;
-  } else {
-    r.InterpolateMode = 2;  // old projects had no interpolation choice: keyframes stand alone
-  }
-  if (!in.ReadInt32(r.MixModes) || !ReadStreamString(r.Mask, in)) return false;
-  if (Version >= 966) {
-    int32_t color1 = 0, color2 = 0;
-    if (!in.ReadInt32(r.Blur1) || !in.ReadInt32(r.Roundness1) || !in.ReadInt32(color1) ||
-        !in.ReadInt32(r.RenderMode1) || !in.ReadInt32(r.Blur2) || !in.ReadInt32(r.Roundness2) ||
-        !in.ReadInt32(color2) || !in.ReadInt32(r.RenderMode2))
-      return false;
-    r.Color1 = uint32_t(color1);
-    r.Color2 = uint32_t(color2);
+  // Old projects had no interpolation choice: their keyframes stand alone.
+  if (Version < 964) r.InterpolateMode = 2;
+  for (const RecordField& field : kRecordFields) {
+    if (Version < field.since) continue;  // not stored: the record keeps its value
+    if (!std::visit([&](auto member) { return ReadValue(r.*member, in); }, field.member)) return false;
   }
   return true;
 }
 
 size_t MinLayerRecordSize(int32_t Version) {
-  // Three empty strings, four numbers, four points, PointsMode and MixModes.
-  size_t size = 3 * kNumberSize + 4 * kNumberSize + 8 * kNumberSize + 2 * kNumberSize;
-  if (Version >= 964) size += kNumberSize;
-  if (Version >= 966) size += 8 * kNumberSize;
+  static const tframe blank;
+  size_t size = 0;
+  for (const RecordField& field : kRecordFields)
+    if (Version >= field.since) size += std::visit([](auto member) { return MinSize(blank.*member); }, field.member);
   return size;
 }
 
@@ -159,14 +167,16 @@ ProjectData ReadProject(std::string_view bytes) {
 
   int32_t first = 0;
   if (!in.ReadInt32(first)) Raise("the file is too short to hold a frame count");
-  int64_t version = 963;
+  int32_t version = 963;
   int32_t frames = first;
   if (first < 0) {
-    version = -int64_t(first);
+    // Negated in 32 bits, as the mark was made: the mark -2^31 stays negative and so reads as
+    // the oldest layout rather than as some newer one.
+    version = int32_t(0u - uint32_t(first));
     if (!in.ReadInt32(frames)) Raise("the file ends before the frame count");
   }
   // Newer marks read with the newest layout this program knows; marks below 964 with the oldest.
-  d.Version = int32_t(std::clamp<int64_t>(version, 963, kProjectVersion));
+  d.Version = std::clamp(version, 963, kProjectVersion);
   if (frames < 0) Raise("the frame count " + IntToStr(frames) + " is negative");
 
   int32_t entries = 0;
@@ -211,7 +221,8 @@ ProjectData ReadProject(std::string_view bytes) {
       if (!in.ReadInt32(count)) Raise("the file ends before " + FrameText(f));
       if (count < 0) Raise("the layer count of " + FrameText(f) + " is negative");
       if (uint64_t(count) * entrySize > in.Remaining())
-        Raise("the " + IntToStr(count) + " layers of " + FrameText(f) + " are more than the file can hold");
+        Raise("the " + IntToStr(count) + (count == 1 ? " layer of " : " layers of ") + FrameText(f) +
+              (count == 1 ? " is" : " are") + " more than the file can hold");
       for (int32_t i = 0; i < count; ++i) {
         int32_t k = 0;
         if (!in.ReadInt32(k)) Raise("the file ends inside " + FrameText(f));

@@ -58,8 +58,12 @@ inline constexpr int32_t kMaxLayerCount = 32767;
 
 // The most records (frames times layers) a project holds. The editor refuses to grow a project
 // beyond it, and the project file reader refuses files that ask for more, so every project that
-// can be made can be saved and opened again, and a small damaged file cannot exhaust memory.
-inline constexpr int64_t kMaxProjectRecords = int64_t(1) << 24;
+// can be made can be saved and opened again. Every record of every frame is held in memory, also
+// an empty one, so this bounds what a project (or a small file that asks for many empty layers)
+// can take: 2^21 records are about 400 MB, and 100,000 frames of 10 layers fit.
+inline constexpr int64_t kMaxProjectRecords = int64_t(1) << 21;
+static_assert(kMaxProjectRecords * int64_t(sizeof(tframe)) <= int64_t(1) << 30,
+              "a project of the most records must fit in about a gigabyte");
 
 // The model's state. Timeline.size() always equals FrameCount.
 struct TimelineModel {

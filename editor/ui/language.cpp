@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "base/ini_file.h"
+#include "base/text_encoding.h"
 #include "editor/ui/forms.h"
 #include "editor/ui/main_window.h"
 #include "widgets/vcl.h"
@@ -13,6 +14,16 @@ namespace qv {
 
 namespace {
 std::string LanguagesIni(const LanguageFiles& languages) { return languages.ProgramFolder + "languages.ini"; }
+
+// Texts of ini files are shown decoded line by line (files saved on Windows hold Windows-1252).
+// A language name keeps its bytes beside its shown text, so that it names its file and is saved
+// as it was read; a caption changed since (by a language file) is taken as it now reads.
+QString Shown(const std::string& iniText) { return ToQ(LineTextToUtf8(iniText)); }
+QByteArray NameData(const std::string& name) { return QByteArray(name.data(), qsizetype(name.size())); }
+std::string NameOf(const QString& caption, const QVariant& data) {
+  const std::string read = data.toByteArray().toStdString();
+  return caption == Shown(read) ? read : FromQ(caption);
+}
 }  // namespace
 
 bool IsSafeLanguageName(const std::string& name) {
@@ -47,14 +58,14 @@ void LoadLanguage(LanguageFiles& languages, const std::string& name) {
           const std::string v = file.ReadString(section, c.Name, kMissingKey);
           if (v == kMissingKey) continue;
           if (c.Kind != ComponentKind::RadioGroup) {
-            SetComponentCaption(c, ToQ(v));
+            SetComponentCaption(c, Shown(v));
             continue;
           }
           auto* group = static_cast<RadioGroup*>(c.Object);
           const int saved = group->ItemIndex();
           const int old = group->Count();
           group->ClearItems();
-          for (const std::string& item : RadioItemsFromValue(v, old)) group->AddItem(ToQ(item));
+          for (const std::string& item : RadioItemsFromValue(v, old)) group->AddItem(Shown(item));
           group->SetItemIndexQuietly(saved);  // no click: translating stores nothing
         }
       }
@@ -109,7 +120,8 @@ void TForm1::Lang1Click() {
   }
   languageItems_.clear();
   for (size_t i = 0; i < names.size(); ++i) {
-    auto* item = new QAction(ToQ(names[i]), this);
+    auto* item = new QAction(Shown(names[i]), this);
+    item->setData(NameData(names[i]));
     Add("lang_menu_" + std::to_string(i), ComponentKind::MenuItem, item, -1);
     connect(item, &QAction::triggered, this, [this, item] { Entry([this, item] { English1Click(item); }); });
     // Each goes to the top, so the last name in the file stands first.
@@ -119,7 +131,7 @@ void TForm1::Lang1Click() {
   }
 }
 
-void TForm1::English1Click(QAction* item) { LoadLanguage(languages_, FromQ(item->text())); }
+void TForm1::English1Click(QAction* item) { LoadLanguage(languages_, NameOf(item->text(), item->data())); }
 
 void TForm1::Createtemplate1Click() { CreateLanguageTemplate(languages_); }
 
@@ -157,7 +169,10 @@ void TForm21::showEvent(QShowEvent* event) {
 
 void TForm21::FormShow() {
   ListBox1->clear();
-  for (const std::string& name : OfferedLanguages(languages_)) ListBox1->addItem(ToQ(name));
+  for (const std::string& name : OfferedLanguages(languages_)) {
+    auto* entry = new QListWidgetItem(Shown(name), ListBox1);
+    entry->setData(Qt::UserRole, NameData(name));
+  }
   ListBox1->setCurrentRow(-1);
   ListBox1->clearSelection();
   for (int i = 0; i < ListBox1->count(); ++i) {
@@ -178,7 +193,8 @@ bool TForm21::HasSelection() const {
 
 std::string TForm21::SelectedLanguage() const {
   if (!HasSelection()) Raise("List index out of bounds (-1)");
-  return FromQ(ListBox1->currentItem()->text());
+  const QListWidgetItem* item = ListBox1->currentItem();
+  return NameOf(item->text(), item->data(Qt::UserRole));
 }
 
 void TForm21::Button1Click() { LoadLanguage(languages_, SelectedLanguage()); }

@@ -98,5 +98,30 @@ TEST(FormatMessage, FillsDirectivesInOrder) {
   EXPECT_EQ(FormatMessage("50%x %", {}), "50%x %");
 }
 
+TEST(QuotedField, CutsLongTextsAndShowsZeroBytes) {
+  const std::string sixty(60, 'a');
+  const std::string e = "\xC3\xA9";  // "é" in UTF-8: one character of two bytes
+  std::string sixtyLetters;
+  for (int i = 0; i < 60; ++i) sixtyLetters += e;
+  const struct {
+    const char* what;
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"short", "12a", "12a"},
+      {"empty", "", ""},
+      {"exactly the length", sixty, sixty},
+      {"one character more", sixty + "b", sixty + "..."},
+      {"zero bytes", std::string("1\0" "2\0", 4), "1\\02\\0"},
+      {"a zero byte counts as one character", std::string("\0", 1) + sixty, "\\0" + sixty.substr(1) + "..."},
+      {"UTF-8 letters are not split", sixtyLetters + e, sixtyLetters + "..."},
+      {"Windows-1252 letters are single bytes", std::string(61, '\xE9'), std::string(60, '\xE9') + "..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuotedField(c.text), c.quoted) << c.what;
+
+  const std::string huge(10 << 20, '7');
+  EXPECT_EQ(QuotedField(huge), std::string(60, '7') + "...");
+}
+
 }  // namespace
 }  // namespace qv

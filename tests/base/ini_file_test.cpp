@@ -217,6 +217,31 @@ TEST_F(IniFileTest, FirstWriteCreatesTheFile) {
   EXPECT_EQ(IniFile(path).ReadString("ACTUAL_LANG", "actual_lang", ""), "English");
 }
 
+// Files saved by Windows editors often start with a UTF-8 byte-order mark; it must not hide the
+// first section, and writes keep it where it was.
+TEST_F(IniFileTest, AByteOrderMarkBeforeTheFirstSectionIsNoPartOfIt) {
+  const std::string path = Write("bom.ini", "\xEF\xBB\xBF[Languages]\r\nEnglish=\r\n[Actual_lang]\r\nActual_lang=English\r\n");
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Languages", "Actual_lang"}));
+  EXPECT_EQ(ini.ReadSection("Languages"), std::vector<std::string>{"English"});
+  ini.WriteString("Languages", "German", "");
+  EXPECT_EQ(Read(path), "\xEF\xBB\xBF[Languages]\r\nEnglish=\r\nGerman=\r\n[Actual_lang]\r\nActual_lang=English\r\n");
+
+  // A key line first: with the mark it is still a line before any section.
+  const IniFile keyFirst(Write("bom-key.ini", "\xEF\xBB\xBFKey=1\n[S]\nKey=2\n"));
+  EXPECT_EQ(keyFirst.ReadString("S", "Key", "?"), "2");
+  // A file holding the mark alone reads as empty, and its first section follows the mark.
+  const std::string alone = Write("bom-alone.ini", "\xEF\xBB\xBF");
+  IniFile empty(alone);
+  EXPECT_TRUE(empty.ReadSections().empty());
+  empty.WriteString("S", "K", "v");
+  EXPECT_EQ(Read(alone), "\xEF\xBB\xBF\n[S]\nK=v\n");
+  EXPECT_EQ(IniFile(alone).ReadString("S", "K", "?"), "v");
+  // The mark only counts at the very start of the file.
+  const IniFile later(Write("bom-later.ini", "[A]\n\xEF\xBB\xBF[B]\nK=v\n"));
+  EXPECT_EQ(later.ReadSections(), (std::vector<std::string>{"A"}));
+}
+
 TEST_F(IniFileTest, WriteToADuplicatedKeyChangesTheOneThatIsRead) {
   const std::string path = Write("dup.ini", "[S]\nk=1\nK=2\n[s]\nk=3\n");
   IniFile ini(path);

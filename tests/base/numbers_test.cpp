@@ -118,6 +118,37 @@ TEST(StrToFloat, RefusesMalformedAndOverflowingText) {
   }
 }
 
+// A 10 MB field must not give a 10 MB message, nor one that ends at a zero byte.
+TEST(ConversionErrors, QuoteTheTextCutShortWithZeroBytesShown) {
+  SeparatorScope scope('.');
+  const std::string huge(10 << 20, 'x');
+  const std::string withZero("12\0" "3", 4);
+  EXPECT_EQ(ErrorText([&] { StrToInt(huge); }), "'" + std::string(60, 'x') + "...' is not a valid integer value");
+  EXPECT_EQ(ErrorText([&] { StrToFloat(huge); }),
+            "'" + std::string(60, 'x') + "...' is not a valid floating point value");
+  EXPECT_EQ(ErrorText([&] { StrToInt(withZero); }), "'12\\03' is not a valid integer value");
+  EXPECT_EQ(ErrorText([&] { StrToFloatPointOrComma(withZero); }), "'12\\03' is not a valid floating point value");
+}
+
+TEST(StrToFloatPointOrComma, TakesBothSeparatorsUnderEitherSetting) {
+  for (char sep : {'.', ','}) {
+    SCOPED_TRACE(std::string(1, sep));
+    SeparatorScope scope(sep);
+    EXPECT_EQ(StrToFloatPointOrComma("0,6"), 0.6L);
+    EXPECT_EQ(StrToFloatPointOrComma("0.6"), 0.6L);
+    EXPECT_EQ(StrToFloatPointOrComma(" -1,5e2 "), -150.0L);
+    EXPECT_EQ(StrToFloatPointOrComma("7"), 7.0L);
+    // Still one separator at most, and nothing else is taken for one.
+    for (const char* bad : {"1.5,5", "1,,5", "1;5", "", "1,5x"})
+      EXPECT_EQ(ErrorText([&] { StrToFloatPointOrComma(bad); }),
+                "'" + std::string(bad) + "' is not a valid floating point value")
+          << bad;
+  }
+  // Other texts keep the regional rule.
+  SeparatorScope scope(',');
+  EXPECT_EQ(ErrorText([] { StrToFloat("0.6"); }), "'0.6' is not a valid floating point value");
+}
+
 TEST(FloatToStr, GivesShortestTextWithFifteenDigits) {
   const struct {
     long double value;

@@ -298,6 +298,43 @@ TEST(BmpRead, DamagedFilesAreRefused) {
   }
 }
 
+// Run-length data of a few bytes can claim any size: a picture beyond what a frame can be is
+// refused before it is allocated, one within it is read.
+TEST(BmpRead, RunLengthPicturesAreLimitedToTheSizeOfAFrame) {
+  struct Case {
+    int32_t width, height;
+    uint32_t compression;
+    const char* text;
+  } cases[] = {
+      {20000, 20000, 1, "Out of memory"},
+      {65536, 10922, 1, "Out of memory"},
+      {65536, 10922, 2, "Out of memory"},
+      {7680, 4320, 1, "(no error)"},  // an 8K frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    BmpParts p;
+    p.width = c.width, p.height = c.height, p.compression = c.compression;
+    p.bits = c.compression == 2 ? 4 : 8;
+    p.palette = {kOdd, kRed};
+    p.pixels = {2, 1, 0, 1};  // two pixels of entry 1, then the end of the picture
+    EXPECT_EQ(ErrorText([&] {
+                const Bitmap24 b = Decode(MakeBmp(p));
+                EXPECT_EQ(b.pixel(1, c.height - 1), kRed);
+                EXPECT_EQ(b.pixel(2, c.height - 1), kOdd);
+              }),
+              c.text);
+  }
+}
+
+TEST(PictureSize, AFileMayHoldUpTo2To28Bytes) {
+  // 9458 x 9458 takes 28376 bytes a row, just below 2^28 bytes; 9459 x 9459 just above.
+  EXPECT_EQ(ErrorText([] { Bitmap24::CheckPictureSize(9458, 9458); }), "(no error)");
+  EXPECT_EQ(ErrorText([] { Bitmap24::CheckPictureSize(9459, 9459); }), "Out of memory");
+  EXPECT_EQ(ErrorText([] { Bitmap24::CheckPictureSize(65536, 1); }), "(no error)");
+  EXPECT_EQ(ErrorText([] { Bitmap24::CheckPictureSize(65537, 1); }), "Out of memory");
+}
+
 // Every prefix and every single-byte change of small files either decodes or raises the
 // program's error; none reads outside the data (the sanitizers check that).
 TEST(BmpRead, NoPrefixOrCorruptionReadsOutsideTheData) {

@@ -57,9 +57,16 @@ HeaderFacts ReadHeaderFacts(const std::vector<uint8_t>& jpeg) {
   return facts;
 }
 
-// A CMYK file as Adobe's programs write it (libjpeg adds the Adobe marker; the inks are stored
-// inverted, 255 meaning no ink).
-std::vector<uint8_t> MakeCmykJpeg(const std::vector<uint8_t>& inks, int w, int h, J_COLOR_SPACE stored) {
+// Compresses pixels of `components` bytes each with libjpeg itself, for the files the program's
+// own writer does not make (CMYK, progressive).
+struct LibjpegFile {
+  J_COLOR_SPACE input = JCS_RGB;
+  int components = 3;
+  J_COLOR_SPACE stored = JCS_UNKNOWN;  // unknown: libjpeg's default for the input
+  bool progressive = false;
+  int quality = 100;
+};
+std::vector<uint8_t> CompressWithLibjpeg(const std::vector<uint8_t>& pixels, int w, int h, const LibjpegFile& file) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -69,14 +76,15 @@ std::vector<uint8_t> MakeCmykJpeg(const std::vector<uint8_t>& inks, int w, int h
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = JDIMENSION(w);
   info.image_height = JDIMENSION(h);
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
+  info.input_components = file.components;
+  info.in_color_space = file.input;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  jpeg_set_colorspace(&info, stored);
+  jpeg_set_quality(&info, file.quality, TRUE);
+  if (file.stored != JCS_UNKNOWN) jpeg_set_colorspace(&info, file.stored);
+  if (file.progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   for (int y = 0; y < h; ++y) {
-    JSAMPROW row = const_cast<uint8_t*>(inks.data() + size_t(y) * size_t(w) * 4);
+    JSAMPROW row = const_cast<uint8_t*>(pixels.data() + size_t(y) * size_t(w) * size_t(file.components));
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -84,6 +92,12 @@ std::vector<uint8_t> MakeCmykJpeg(const std::vector<uint8_t>& inks, int w, int h
   jpeg_destroy_compress(&info);
   std::free(buffer);
   return out;
+}
+
+// A CMYK file as Adobe's programs write it (libjpeg adds the Adobe marker; the inks are stored
+// inverted, 255 meaning no ink).
+std::vector<uint8_t> MakeCmykJpeg(const std::vector<uint8_t>& inks, int w, int h, J_COLOR_SPACE stored) {
+  return CompressWithLibjpeg(inks, w, h, {JCS_CMYK, 4, stored});
 }
 
 Bitmap24 Decode(const std::vector<uint8_t>& bytes, size_t size) {
@@ -199,6 +213,84 @@ TEST(Jpeg, HugeDeclaredSizeIsRefusedBeforeAllocating) {
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Out of memory");
   }
+}
+
+// The file with its frame header (FF C0 or FF C2, length, precision, height, width) claiming
+// another size.
+std::vector<uint8_t> WithClaimedSize(std::vector<uint8_t> jpeg, unsigned width, unsigned height) {
+  size_t sof = 2;
+  while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && (jpeg[sof + 1] == 0xC0 || jpeg[sof + 1] == 0xC2))) ++sof;
+  EXPECT_LT(sof + 9, jpeg.size());
+  jpeg[sof + 5] = uint8_t(height >> 8);
+  jpeg[sof + 6] = uint8_t(height);
+  jpeg[sof + 7] = uint8_t(width >> 8);
+  jpeg[sof + 8] = uint8_t(width);
+  return jpeg;
+}
+
+// A progressive file: every scan holds part of the data for the whole picture, so libjpeg keeps
+// the coefficients of the whole picture while it reads.
+std::vector<uint8_t> MakeProgressiveJpeg(int w, int h, int components) {
+  std::vector<uint8_t> pixels(size_t(w) * size_t(h) * size_t(components));
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7);
+  return CompressWithLibjpeg(pixels, w, h, {components == 4 ? JCS_CMYK : JCS_RGB, components, JCS_UNKNOWN, true});
+}
+
+std::string DecodeError(const std::vector<uint8_t>& jpeg) {
+  try {
+    DecodeJpeg(jpeg.data(), jpeg.size());
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(decoded)";
+}
+
+// A small file can claim a huge picture. Beyond what a frame can be it is refused before
+// anything is allocated; within it, the scan data that ends early makes it a damaged file, not
+// a picture padded with grey.
+TEST(Jpeg, ClaimedSizesBeyondTheDataAreRefused) {
+  const std::vector<uint8_t> baseline = EncodeJpeg(Sample(16, 16), 80, false);
+  const std::vector<uint8_t> progressive = MakeProgressiveJpeg(16, 16, 3);
+  ASSERT_LT(baseline.size(), 1024u);
+  EXPECT_EQ(DecodeError(WithClaimedSize(baseline, 10000, 10000)), "Out of memory");  // 300 MB
+  EXPECT_EQ(DecodeError(WithClaimedSize(progressive, 20000, 20000)), "Out of memory");
+
+  for (const auto* file : {&baseline, &progressive}) {
+    SCOPED_TRACE(file == &baseline ? "baseline" : "progressive");
+    try {
+      const std::vector<uint8_t> claimed = WithClaimedSize(*file, 2000, 1500);
+      DecodeJpeg(claimed.data(), claimed.size());
+      ADD_FAILURE() << "decoded";
+    } catch (const JpegError& e) {
+      // The end marker follows the data, so the file does not end early: the scan data does.
+      EXPECT_EQ(e.code(), JWRN_HIT_MARKER);
+      EXPECT_EQ(e.detail(), "Corrupt JPEG data: premature end of data segment");
+    }
+  }
+}
+
+// A picture within the size limit whose decoding needs more working memory than libjpeg is
+// given: 9000 x 9000 pixels take 243 MB, but their four progressive components keep 648 MB of
+// coefficients.
+TEST(Jpeg, LibjpegWorksWithinAMemoryLimit) {
+  const std::vector<uint8_t> jpeg = WithClaimedSize(MakeProgressiveJpeg(16, 16, 4), 9000, 9000);
+  EXPECT_EQ(DecodeError(jpeg), "Out of memory");
+}
+
+TEST(Jpeg, ProgressiveFilesDecode) {
+  const Bitmap24 b = Sample();
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) {
+      const Color c = b.pixel(x, y);
+      rgb.insert(rgb.end(), {ColorR(c), ColorG(c), ColorB(c)});
+    }
+  const std::vector<uint8_t> jpeg = CompressWithLibjpeg(rgb, b.width(), b.height(), {JCS_RGB, 3, JCS_UNKNOWN, true, 95});
+
+  const Bitmap24 back = DecodeJpeg(jpeg.data(), jpeg.size());
+  ASSERT_EQ(back.width(), b.width());
+  ASSERT_EQ(back.height(), b.height());
+  EXPECT_LE(MeanDifference(back, b), 3.0);
 }
 
 TEST(PictureFiles, ReadByContentNotByName) {

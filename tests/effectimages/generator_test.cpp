@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -124,16 +127,27 @@ TEST_F(Generator, ParsePresetReportsHowFarItGot) {
   EXPECT_EQ(ParsePreset(state, "x<00FF00#300#400#5#2#0#0", v), PresetParse::NoMarker);
 }
 
-TEST_F(Generator, NumbersFollowTheRegionalSeparator) {
-  GeneratorState state;
-  PresetValues v;
-  SetDecimalSeparator(',');
-  ParsePreset(state, "<FFFFFF#300#400#22#10#0,5#0,25", v);
-  EXPECT_EQ(v.Pieces, 22);
-  EXPECT_EQ(v.PartInColor, 0.5);
-  EXPECT_EQ(v.PartInBlack, 0.25);
-  EXPECT_EQ(ErrorOf([&] { ParsePreset(state, "<FFFFFF#300#400#22#10#0.5#0", v); }),
-            "'0.5' is not a valid floating point value");
+// Presets are stored with whatever separator the machine that wrote them used (the built-in
+// "Reset blade" presets hold commas), so both read under either setting.
+TEST_F(Generator, NumbersTakePointAndCommaUnderEitherSeparator) {
+  for (char sep : {'.', ','}) {
+    SCOPED_TRACE(std::string(1, sep));
+    SetDecimalSeparator(sep);
+    for (const char* preset : {"<FFFFFF#300#400#22#10#0,6#0,25", "<FFFFFF#300#400#22#10#0.6#0.25",
+                               "<FFFFFF#300#400#22#10#0,6#0.25#1,50,1,2,3,"}) {
+      SCOPED_TRACE(preset);
+      GeneratorState state;
+      PresetValues v;
+      ParsePreset(state, preset, v);
+      EXPECT_EQ(v.Pieces, 22);
+      EXPECT_EQ(v.PartInColor, 0.6);
+      EXPECT_EQ(v.PartInBlack, 0.25);
+    }
+    GeneratorState state;
+    PresetValues v;
+    EXPECT_EQ(ErrorOf([&] { ParsePreset(state, "<FFFFFF#300#400#22#10#0,5.5#0", v); }),
+              "'0,5.5' is not a valid floating point value");
+  }
 }
 
 // The colour part, digit by digit: the last digit pair is red, the first blue; a character that
@@ -386,6 +400,106 @@ TEST_F(Generator, GradientColorAt) {
   }
 }
 
+// GradientColorAt's colour at t, or the error it raises.
+std::string ColourOrError(const std::function<PixelTriple()>& f) {
+  try {
+    const PixelTriple c = f();
+    return std::to_string(c.B) + "," + std::to_string(c.G) + "," + std::to_string(c.R);
+  } catch (const Error& e) {
+    return e.what();
+  }
+}
+
+// Stop lists whose result depends on their order: unsorted, repeated positions, positions
+// beyond 100 %, a stop that is both first and last, and a long random list.
+std::vector<std::vector<TColorStop>> OrderDependentStopLists() {
+  std::vector<std::vector<TColorStop>> lists = {
+      {},
+      {{50, 200, 100, 40}},
+      {{20, 255, 0, 0}, {60, 0, 0, 255}},
+      {{60, 0, 0, 255}, {20, 255, 0, 0}},                       // last before first
+      {{30, 1, 1, 1}, {30, 200, 0, 0}, {80, 0, 0, 0}},          // two at one place
+      {{10, 1, 0, 0}, {70, 2, 0, 0}, {40, 3, 0, 0}, {90, 4, 0, 0}, {20, 5, 0, 0}, {100, 6, 0, 0}},
+      {{90, 9, 9, 9}, {10, 1, 1, 1}, {50, 5, 5, 5}, {50, 6, 6, 6}, {0, 7, 7, 7}, {255, 8, 8, 8}},
+      {{0, 1, 2, 3}, {255, 4, 5, 6}},
+      {{100, 10, 20, 30}},
+      {{40, 1, 2, 3}, {40, 4, 5, 6}, {40, 7, 8, 9}},
+  };
+  std::vector<TColorStop> random;
+  uint32_t seed = 12345;
+  auto next = [&] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 16); };
+  for (int i = 0; i < 1000; ++i) random.push_back({uint8_t(next() % 130), next(), next(), next()});
+  lists.push_back(random);
+  return lists;
+}
+
+// Every class of shade: on each possible stop position, just beside it, between two of them,
+// outside 0..1 and the values that compare with nothing.
+std::vector<double> ShadesToTry() {
+  std::vector<double> ts = {-1.0, -0.0, 0.0, 0.005, 1.0, 1.5, 2.55, 3.0, 1e300, -1e300,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  for (int v = 0; v < 256; ++v) {
+    const double p = v / 100.0;
+    ts.push_back(p);
+    ts.push_back(std::nextafter(p, -1.0));
+    ts.push_back(std::nextafter(p, 3.0));
+    ts.push_back((v + 0.5) / 100.0);
+  }
+  return ts;
+}
+
+TEST_F(Generator, GradientLookupGivesGradientColorAtForEveryShade) {
+  const PixelTriple base{3, 250, 7};
+  for (const std::vector<TColorStop>& stops : OrderDependentStopLists()) {
+    SCOPED_TRACE(stops.size());
+    GeneratorState state;
+    state.ColorStops = stops;
+    const GradientLookup lookup(stops, base);
+    for (double t : ShadesToTry())
+      ASSERT_EQ(ColourOrError([&] { return lookup.At(t); }),
+                ColourOrError([&] { return GradientColorAt(state, base, t); }))
+          << "t = " << t;
+  }
+}
+
+// The straight part of a picture with stops has, at column x, shade 1 - d / halfW with
+// d = |x - W div 2| (PartInColor and PartInBlack 0): each of its pixels must be GradientColorAt
+// of that shade, whatever the order or the number of the stops.
+TEST_F(Generator, PicturesWithManyStopsKeepTheirPixels) {
+  std::vector<std::vector<TColorStop>> lists = OrderDependentStopLists();
+  // 100,000 stops, in a scattered order and in ascending order.
+  std::vector<TColorStop> scattered, ascending;
+  for (int i = 0; i < 100000; ++i) {
+    scattered.push_back({uint8_t((i * 37) % 101), uint8_t(i), uint8_t(i >> 8), uint8_t(i * 7)});
+    ascending.push_back({uint8_t(i / 990), uint8_t(i * 3), uint8_t(i >> 4), uint8_t(i * 5)});
+  }
+  lists.push_back(scattered);
+  lists.push_back(ascending);
+  const int W = 1201, H = 40;
+  const PixelTriple base = ColorToTriple(0x00FF00);
+  for (const std::vector<TColorStop>& stops : lists) {
+    if (stops.empty()) continue;
+    SCOPED_TRACE(stops.size());
+    std::string preset = "<00FF00#" + std::to_string(W) + "#" + std::to_string(H) + "#5#2#0#0#" +
+                         std::to_string(stops.size()) + ",";
+    for (const TColorStop& c : stops)
+      for (int v : {c.Percent, c.R, c.G, c.B}) preset += std::to_string(v) + ",";
+    GeneratorState state;
+    const Bitmap24 b = Render(state, preset);
+    ASSERT_EQ(state.ColorStops, stops);
+    const int y = H / 2;  // ends of 8 rows: the middle row is straight
+    const double halfW = W / 2.0;
+    for (int x = 0; x < W; ++x) {
+      const double d = std::abs(x - W / 2);
+      const double r = static_cast<double>(d / (long double)halfW);
+      const double shade = r <= 0 ? 1.0 : r > 1 ? 0.0 : static_cast<double>(1.0L - (long double)r);
+      const PixelTriple want = GradientColorAt(state, base, shade);
+      ASSERT_EQ(b.pixel(x, y), MakeColor(want.R, want.G, want.B)) << "x = " << x;
+    }
+  }
+}
+
 TEST_F(Generator, ColourHelpers) {
   EXPECT_EQ(ColorToTriple(0x00123456), (PixelTriple{0x12, 0x34, 0x56}));
   EXPECT_EQ(ColorToTriple(0xFF123456), (PixelTriple{0x12, 0x34, 0x56}));
@@ -498,6 +612,15 @@ TEST_F(Generator, RobustnessTable) {
       {"<00FF00#300#400#5#2#-1e400#0", "Invalid floating point operation", 300, 400, nullptr},
       {"<00FF00#100000#400#5#2#0#0", "Out of memory", 0, 0, nullptr},
       {"<00FF00#65536#65536#5#2#0#0", "Out of memory", 0, 0, nullptr},
+      // At most 8192 on a side and 2^25 pixels: a blade picture never needs more, and a preset
+      // must not make every render pass take gigabytes.
+      {"<00FF00#20000#20000#5#2#0#0", "Out of memory", 0, 0, nullptr},
+      {"<00FF00#8193#1#5#2#0#0", "Out of memory", 0, 0, nullptr},
+      {"<00FF00#1#8193#5#2#0#0", "Out of memory", 0, 0, nullptr},
+      {"<00FF00#8192#4097#1000000#2#0#0", "Out of memory", 0, 0, nullptr},
+      {"<00FF00#4097#8192#1000000#2#0#0", "Out of memory", 0, 0, nullptr},
+      {"<00FF00#8192#1#5#2#0#0", "", 8192, 1, nullptr},
+      {"<00FF00#8192#4096#1000000#2#0#0", "", 8192, 4096, pixelIs(4096, 4095, kGreen)},
       {"<00FF00#300#400#5#2#0#0#2000000000,10,20,30,40,", "'' is not a valid integer value", 0, 0, nullptr},
       {"<00FF00#300#400#5#2#0#0#-1,", "", 300, 400, pixelIs(150, 200, kGreen)},
       {"<", "", 4, 4, allBlack},

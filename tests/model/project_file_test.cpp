@@ -316,13 +316,14 @@ TEST(ReadProject, Version966HasCountsAndIndicesButNoSettings) {
 
 TEST(ReadProject, MarksAboveTheNewestReadAsItAndMarksBelow964AsTheOldest) {
   Sample s;
-  for (int32_t mark : {-968, -2147483647, INT_MIN}) {
+  for (int32_t mark : {-968, -2147483647}) {
     ProjectData d = ReadProject(ExactBuffer(SampleFile966Or967(mark, true)).view());
     EXPECT_EQ(d.Version, 967) << mark;
     EXPECT_EQ(d.Timeline, s.model.Timeline) << mark;
     EXPECT_EQ(d.Settings, s.settings) << mark;
   }
-  for (int32_t mark : {-963, -1}) {
+  // -2^31 negated in 32 bits is itself: below 964, so the oldest layout.
+  for (int32_t mark : {-963, -1, INT_MIN}) {
     Bytes b;
     b.I(mark).I(1).I(0);
     for (int k = 0; k < 10; ++k) b.Raw(RecordBytes(k == 4 ? FullRecord(4) : tframe{}, 963));
@@ -448,18 +449,57 @@ TEST(ReadProject, DamagedCountsLengthsAndIndicesAreRefusedAndChangeNothing) {
   ExpectRefusedAndUnchanged(old2.s, "963 with a negative string length");
 }
 
-TEST(ReadProject, RefusesMoreRecordsThanCanBeHeldEvenWhenTheFileIsSmall) {
-  // 1000 frames of 32767 layers, all empty: 4 KB of counts asking for 32 million records.
+// A 967 file of empty frames: the mark, the counts, no frame list, one 0 per frame, settings.
+std::string EmptyFrames(int32_t frames, int32_t layers) {
   Bytes b;
-  b.I(-966).I(1000).I(0).I(kMaxLayerCount);
-  for (int f = 0; f < 1000; ++f) b.I(0);
-  ExpectRefusedAndUnchanged(b.s, "too many records");
+  b.I(ProjectVersionMark).I(frames).I(0).I(layers);
+  for (int32_t f = 0; f < frames; ++f) b.I(0);
+  b.I(0).I(0).I(0).I(0).I(2);
+  return b.s;
+}
 
-  // The same number of frames with 10 layers is an ordinary project.
-  Bytes ok;
-  ok.I(-966).I(1000).I(0).I(10);
-  for (int f = 0; f < 1000; ++f) ok.I(0);
-  EXPECT_EQ(ReadProject(ok.s).Timeline.size(), 1000u);
+// The memory the records of a read project hold.
+size_t RecordBytesHeld(const ProjectData& d) {
+  size_t bytes = d.Timeline.capacity() * sizeof(tretegframe);
+  for (const tretegframe& frame : d.Timeline) bytes += frame.Layers.capacity() * sizeof(tframe);
+  return bytes;
+}
+
+TEST(ReadProject, ASmallFileCannotMakeOpenReserveMoreThanAGigabyte) {
+  // 2 KB of counts: 512 frames of 32767 empty layers would be 16 million records, 3 GB.
+  ExpectRefusedAndUnchanged(EmptyFrames(512, kMaxLayerCount), "512 frames of 32767 layers");
+  // 1000 frames of 32767 layers, 4 KB.
+  ExpectRefusedAndUnchanged(EmptyFrames(1000, kMaxLayerCount), "1000 frames of 32767 layers");
+
+  // The most such a file may ask for opens, within the bound; one layer more is refused.
+  const int32_t layers = int32_t(kMaxProjectRecords / 512);
+  ExpectRefusedAndUnchanged(EmptyFrames(512, layers + 1), "one layer per frame beyond the bound");
+  const std::string largest = EmptyFrames(512, layers);
+  ASSERT_LT(largest.size(), 2100u);
+  const ProjectData d = ReadProject(largest);
+  EXPECT_EQ(d.Timeline.size(), 512u);
+  EXPECT_LE(RecordBytesHeld(d), size_t(1) << 30);
+}
+
+TEST(ReadProject, AProjectOf100000FramesOf10LayersOpens) {
+  const ProjectData d = ReadProject(EmptyFrames(100000, 10));
+  ASSERT_EQ(d.Timeline.size(), 100000u);
+  EXPECT_EQ(d.Timeline.back().Layers.size(), 10u);
+  EXPECT_LE(RecordBytesHeld(d), size_t(1) << 30);
+}
+
+TEST(ReadProject, TheStoredLayerCountErrorReadsRightForOneLayer) {
+  for (int32_t stored : {1, 2}) {
+    Bytes b;
+    b.I(ProjectVersionMark).I(1).I(0).I(10).I(stored).I(0);  // the file ends inside the first record
+    try {
+      ReadProject(b.s);
+      ADD_FAILURE() << stored << " stored layers accepted";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), stored == 1 ? "the 1 layer of frame 0 is more than the file can hold"
+                                         : "the 2 layers of frame 0 are more than the file can hold");
+    }
+  }
 }
 
 TEST(ReadStreamString, KeepsZeroBytesAndRefusesLengthsTheDataCannotHold) {

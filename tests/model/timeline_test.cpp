@@ -177,7 +177,7 @@ TEST(ProjectSize, GrowingPastWhatAFileCanReloadIsRefusedAndChangesNothing) {
   TimelineModel m;
   m.SetFrameCount(600);
   SetLayerCount(m, 10);
-  EXPECT_THROW(SetLayerCount(m, kMaxLayerCount), Error);  // 600 x 32767 > 2^24
+  EXPECT_THROW(SetLayerCount(m, kMaxLayerCount), Error);  // 600 x 32767 > 2^21
   EXPECT_EQ(m.LayerCount, 10);
   EXPECT_EQ(m.Timeline[599].Layers.size(), 10u);
 
@@ -186,6 +186,18 @@ TEST(ProjectSize, GrowingPastWhatAFileCanReloadIsRefusedAndChangesNothing) {
   EXPECT_EQ(m.FrameCount, 600);
   EXPECT_EQ(m.Timeline.size(), 600u);
   m.SetFrameCount(int32_t(kMaxProjectRecords / 32) / 1024);  // well inside: allowed
+}
+
+// Every record is held, empty or not, so the bound is what keeps a project's memory bounded; a
+// long clip with the usual ten layers stays well inside it.
+TEST(ProjectSize, AHundredThousandFramesHoldTenLayersButNotTwentyOne) {
+  TimelineModel m;
+  m.SetFrameCount(100000);
+  SetLayerCount(m, 10);
+  EXPECT_EQ(m.Timeline[99999].Layers.size(), 10u);
+  EXPECT_THROW(SetLayerCount(m, 21), Error);
+  EXPECT_EQ(m.LayerCount, 10);
+  EXPECT_EQ(m.Timeline[99999].Layers.size(), 10u);
 }
 
 }  // namespace

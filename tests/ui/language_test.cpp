@@ -192,6 +192,70 @@ TEST_F(LanguageTest, TemplateHoldsEveryCaptionAndLoadsBackUnchanged) {
   EXPECT_EQ(again.ReadString("Form1", "Mine", "?"), "keep");
 }
 
+// Language files saved on Windows hold Windows-1252 bytes; each line is shown as UTF-8 when it
+// is valid UTF-8 and as Windows-1252 otherwise, so a file may even mix the two.
+TEST_F(LanguageTest, WindowsLanguageFilesShowTheirLettersAndTheTemplateKeepsThem) {
+  folder.Write("T.ini", "[Form1]\r\nSpeedButton4=caf\xE9\r\nLabel6=d\xC3\xA9j\xC3\xA0\r\n"
+                        "RadioGroup1=\x93zwei\x94#@vier \x80#@\r\n");
+  LoadLanguage(app.Languages, "T");
+  EXPECT_EQ(app.Form1->Effect->SpeedButton4->text(), QString::fromUtf8("caf\u00E9"));
+  EXPECT_EQ(app.Form1->Bottom->Label6->text(), QString::fromUtf8("d\u00E9j\u00E0"));
+  EXPECT_EQ(app.Form1->Effect->RadioGroup1->Items(),
+            (std::vector<QString>{QString::fromUtf8("\u201Czwei\u201D"), QString::fromUtf8("vier \u20AC"), ""}));
+
+  // The template holds the same letters (as UTF-8), and reads back to them.
+  app.Form1->Createtemplate1Click();
+  IniFile t(folder.Path() + "lang.ini");
+  EXPECT_EQ(t.ReadString("Form1", "SpeedButton4", "?"), "caf\u00E9");
+  EXPECT_EQ(t.ReadString("Form1", "RadioGroup1", "?"), "\u201Czwei\u201D#@vier \u20AC#@#@");
+  Application fresh(folder.Path(), {});
+  LoadLanguage(fresh.Languages, "lang");
+  EXPECT_EQ(fresh.Form1->Effect->SpeedButton4->text(), QString::fromUtf8("caf\u00E9"));
+  EXPECT_TRUE(errors.Messages.empty());
+}
+
+TEST_F(LanguageTest, ByteOrderMarkDoesNotHideTheFirstSection) {
+  folder.Write("T.ini", "\xEF\xBB\xBF[Form1]\r\nSpeedButton4=Setzen\r\n");
+  LoadLanguage(app.Languages, "T");
+  EXPECT_EQ(app.Form1->Effect->SpeedButton4->text(), "Setzen");
+  folder.Write("languages.ini", "\xEF\xBB\xBF[Languages]\nDeutsch=\n");
+  EXPECT_EQ(OfferedLanguages(app.Languages), std::vector<std::string>{"Deutsch"});
+}
+
+// A language name is shown decoded, but keeps its bytes: they name its file and are saved.
+TEST_F(LanguageTest, LanguageNamesKeepTheirBytes) {
+  folder.Write("languages.ini", "[Languages]\nFran\xE7" "ais=\nFran\xC3\xA7" "ais UTF-8=\nEnglish=\n");
+  folder.Write("Fran\xC3\xA7" "ais UTF-8.ini", "[Form1]\nSpeedButton4=Placer\n");
+  app.Form1->Lang1Click();
+  const std::vector<QAction*> items = app.Form1->LanguageItems();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1]->text(), QString::fromUtf8("Fran\u00E7ais UTF-8"));
+  EXPECT_EQ(items[2]->text(), QString::fromUtf8("Fran\u00E7ais"));
+  items[1]->trigger();
+  EXPECT_EQ(app.Form1->Effect->SpeedButton4->text(), "Placer");
+  items[2]->trigger();
+  EXPECT_EQ(app.Languages.CurrentLanguage, "Fran\xE7" "ais");
+  app.Form1->Save1Click();
+  EXPECT_EQ(IniFile(folder.Path() + "languages.ini").ReadString("Actual_lang", "Actual_lang", "?"), "Fran\xE7" "ais");
+
+  app.Form21->FormShow();
+  ASSERT_EQ(app.Form21->ListBox1->count(), 3);
+  EXPECT_EQ(app.Form21->ListBox1->item(0)->text(), QString::fromUtf8("Fran\u00E7ais"));
+  EXPECT_EQ(app.Form21->ListBox1->currentRow(), 2);  // "English"
+  app.Form21->ListBox1->setCurrentRow(0);
+  EXPECT_EQ(app.Form21->SelectedLanguage(), "Fran\xE7" "ais");
+  app.Form21->ListBox1->setCurrentRow(1);
+  EXPECT_EQ(app.Form21->SelectedLanguage(), "Fran\xC3\xA7" "ais UTF-8");
+
+  // A language file may translate the items themselves: a click then takes the caption shown.
+  folder.Write("T.ini", "[Form1]\nlang_menu_2=Anglais\n");
+  LoadLanguage(app.Languages, "T");
+  ASSERT_EQ(items[0]->text(), "Anglais");
+  items[0]->trigger();
+  EXPECT_EQ(app.Languages.CurrentLanguage, "Anglais");
+  EXPECT_TRUE(errors.Messages.empty());
+}
+
 TEST_F(LanguageTest, MessagesLabelChangesTheCloseQuestion) {
   folder.Write("T.ini", "[Form23]\nLabel1=Wirklich beenden?\n");
   LoadLanguage(app.Languages, "T");
