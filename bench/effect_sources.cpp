@@ -2,13 +2,16 @@
 // 1920x1080, with the ratio to a plain copy of the frame. Run with
 // --benchmark_counters_tabular=true (and --benchmark_repetitions=N for medians).
 //   PlainJpegDecode: libjpeg-turbo's own read and decode of the same JPEG file into BGR rows,
-//                    the yardstick of the JPEG pass (x_plain_decode)
-//   PassJpeg, PassBmp: a colour pass whose source is that JPEG or a BMP of the same picture
+//                    the yardstick of the passes (x_plain_decode); each pass iteration runs it
+//                    too, just before the pass (their Time column holds both), and the ratio
+//                    is of the two medians
+//   PassJpeg, PassBmp: a colour pass whose source is that JPEG or a BMP of the same picture (the
+//                      BMP pass timed alone)
 //   PassListWalk:      a .MOT list naming the JPEG, on a frame preceded by 1000 frames of the
 //                      same source (no memo: every pass walks back); ResolveListWalk is the
 //                      name resolution alone
-//   PassClipInOrder:   an MJPEG clip, frame after frame as an export goes (memo on); PlainClipRead
-//                      is the reader alone reading the same frames in order
+//   PassClipInOrder:   an MJPEG clip, frame after frame as an export goes (memo on), beside a
+//                      second reader alone reading the same frames in order (x_plain_read)
 //   ExportRun:         resolving a list source on every frame of a run of N equal names, per
 //                      frame, with and without the memo: flat with it, growing with N without
 #include <benchmark/benchmark.h>
@@ -122,20 +125,30 @@ void PlainDecode(const std::string& path, std::vector<uint8_t>& pixels) {
   jpeg_destroy_decompress(&info);
 }
 
-// Median milliseconds of the plain decode.
-double PlainDecodeMs() {
-  static const double ms = [] {
-    std::vector<uint8_t> pixels;
-    std::vector<double> times;
-    for (int i = 0; i < 21; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      PlainDecode(TheFiles().picts + "/hd.jpg", pixels);
-      times.push_back(MsSince(t0));
-    }
-    std::nth_element(times.begin(), times.begin() + 10, times.end());
-    return times[10];
-  }();
-  return ms;
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// Each iteration runs the yardstick and then the pass, so that the load other programs put on
+// the machine weighs on both alike; reported are the medians of both and their ratio.
+template <typename Pass, typename Yardstick>
+void RunPaired(benchmark::State& state, const char* ratioName, Pass pass, Yardstick yardstick) {
+  CopyMs();
+  std::vector<double> passMs, yardMs;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    yardstick();
+    yardMs.push_back(MsSince(t0));
+    t0 = std::chrono::steady_clock::now();
+    pass();
+    passMs.push_back(MsSince(t0));
+  }
+  const double ms = Median(passMs), yard = Median(yardMs);
+  state.counters["ms_per_pass"] = ms;
+  state.counters["x_frame_copy"] = ms / CopyMs();
+  state.counters["yardstick_ms"] = yard;
+  state.counters[ratioName] = ms / yard;
 }
 
 void BM_PlainJpegDecode(benchmark::State& state) {
@@ -152,22 +165,23 @@ void BM_PlainJpegDecode(benchmark::State& state) {
   ReportPass(state, total, 1);
 }
 
-// Colour passes of `source` on frame `frame`; `forward` moves on one frame per pass (an export).
+// Colour passes of `source` on frame `frame`, each beside the plain decode of the JPEG;
+// `forward` moves on one frame per pass (an export).
 void RunPasses(benchmark::State& state, Setup& s, const std::string& source, int frame, bool forward) {
-  CopyMs();
-  PlainDecodeMs();
   s.ctx.CurrentFrame = frame;
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    qv::PassPictures p = qv::LoadPassPictures(s.ctx, qv::EffectPass::Color, source, 0);
-    benchmark::DoNotOptimize(p.Picture.data());
-    total += MsSince(t0);
-    if (p.Picture.width() != kWidth) state.SkipWithError("no picture loaded");
-    if (forward && ++s.ctx.CurrentFrame >= s.timeline.FrameCount) s.ctx.CurrentFrame = 0;
-  }
-  ReportPass(state, total, 1);
-  state.counters["x_plain_decode"] = state.counters["ms_per_pass"] / PlainDecodeMs();
+  std::vector<uint8_t> pixels;
+  RunPaired(
+      state, "x_plain_decode",
+      [&] {
+        qv::PassPictures p = qv::LoadPassPictures(s.ctx, qv::EffectPass::Color, source, 0);
+        benchmark::DoNotOptimize(p.Picture.data());
+        if (p.Picture.width() != kWidth) state.SkipWithError("no picture loaded");
+        if (forward && ++s.ctx.CurrentFrame >= s.timeline.FrameCount) s.ctx.CurrentFrame = 0;
+      },
+      [&] {
+        PlainDecode(TheFiles().picts + "/hd.jpg", pixels);
+        benchmark::DoNotOptimize(pixels.data());
+      });
 }
 
 void BM_PassJpeg(benchmark::State& state) {
@@ -175,9 +189,19 @@ void BM_PassJpeg(benchmark::State& state) {
   RunPasses(state, s, "hd.jpg", 0, false);
 }
 
+// The BMP pass alone: beside a JPEG decode it would mostly measure the caches that decode left.
 void BM_PassBmp(benchmark::State& state) {
   Setup s(1, "hd.bmp");
-  RunPasses(state, s, "hd.bmp", 0, false);
+  CopyMs();
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    qv::PassPictures p = qv::LoadPassPictures(s.ctx, qv::EffectPass::Color, "hd.bmp", 0);
+    benchmark::DoNotOptimize(p.Picture.data());
+    total += MsSince(t0);
+    if (p.Picture.width() != kWidth) state.SkipWithError("no picture loaded");
+  }
+  ReportPass(state, total, 1);
 }
 
 void BM_PassListWalk(benchmark::State& state) {
@@ -191,28 +215,26 @@ void BM_ResolveListWalk(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(qv::ResolveAnimatedSource(s.ctx, "hd.mot", true, 0));
 }
 
+// The clip pass beside the reader alone reading the same frames in order (a second reader).
 void BM_PassClipInOrder(benchmark::State& state) {
   Setup s(kClipFrames, "hd.avi");
   s.ctx.Runs = &s.runs;
-  RunPasses(state, s, "hd.avi", 0, true);
-}
-
-void BM_PlainClipRead(benchmark::State& state) {
-  CopyMs();
-  qv::TDavi davi;
-  davi.FileName = TheFiles().picts + "/hd.avi";
-  davi.Open();
-  int frame = 0;
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    davi.Position = frame;
-    if (!davi.Readframe()) state.SkipWithError("no frame read");
-    benchmark::DoNotOptimize(davi.Bitmap().data());
-    total += MsSince(t0);
-    frame = (frame + 1) % kClipFrames;
-  }
-  ReportPass(state, total, 1);
+  qv::TDavi plain;
+  plain.FileName = TheFiles().picts + "/hd.avi";
+  plain.Open();
+  RunPaired(
+      state, "x_plain_read",
+      [&] {
+        qv::PassPictures p = qv::LoadPassPictures(s.ctx, qv::EffectPass::Color, "hd.avi", 0);
+        benchmark::DoNotOptimize(p.Picture.data());
+        if (p.Picture.width() != kWidth) state.SkipWithError("no picture loaded");
+        if (++s.ctx.CurrentFrame >= kClipFrames) s.ctx.CurrentFrame = 0;
+      },
+      [&] {
+        plain.Position = s.ctx.CurrentFrame;
+        if (!plain.Readframe()) state.SkipWithError("no frame read");
+        benchmark::DoNotOptimize(plain.Bitmap().data());
+      });
 }
 
 void BM_ExportRun(benchmark::State& state) {
@@ -240,7 +262,6 @@ BENCHMARK(BM_PassBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PassListWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ResolveListWalk)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PassClipInOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainClipRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportRun)
     ->ArgsProduct({{1000, 4000, 16000}, {1, 0}})
     ->ArgNames({"frames", "memo"})

@@ -46,18 +46,18 @@ inline Color FakeFrameColor(int clip, int frame) { return MakeColor(uint8_t(fram
 // FakeFrameColor.
 class FakeClip final : public EffectClip {
  public:
-  struct Spec {
+  struct Info {
     double duration = 0;
     double fps = 0;
     bool opens = true;
     int id = 0;
   };
-  std::map<std::string, Spec> clips;
+  std::map<std::string, Info> clips;
   std::vector<std::string> opens;  // the paths given to Open, in order
   std::vector<int32_t> reads;      // the frames asked for, in order
 
   void Add(const std::string& name, double duration, double fps, bool opensOk = true) {
-    clips[name] = Spec{duration, fps, opensOk, int(clips.size()) + 1};
+    clips[name] = Info{duration, fps, opensOk, int(clips.size()) + 1};
   }
 
   const std::string& FileName() const override { return file_; }
@@ -67,16 +67,16 @@ class FakeClip final : public EffectClip {
     bitmap_ = Bitmap24();
     const auto it = clips.find(path.substr(path.rfind('/') + 1));
     opened_ = it != clips.end() && it->second.opens;
-    spec_ = opened_ ? it->second : Spec{};
+    info_ = opened_ ? it->second : Info{};
   }
   bool Opened() const override { return opened_; }
-  double Duration() const override { return spec_.duration; }
-  double Fps() const override { return spec_.fps; }
+  double Duration() const override { return info_.duration; }
+  double Fps() const override { return info_.fps; }
   bool ReadFrame(int32_t index) override {
     reads.push_back(index);
     if (!opened_ || index < 0 || index >= ClipFrameCount(*this)) return false;
     bitmap_ = Bitmap24(2, 2);
-    bitmap_.fill(FakeFrameColor(spec_.id, index));
+    bitmap_.fill(FakeFrameColor(info_.id, index));
     return true;
   }
   const Bitmap24& Bitmap() const override { return bitmap_; }
@@ -84,7 +84,7 @@ class FakeClip final : public EffectClip {
  private:
   std::string file_;
   bool opened_ = false;
-  Spec spec_;
+  Info info_;
   Bitmap24 bitmap_;
 };
 
