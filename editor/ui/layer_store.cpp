@@ -20,16 +20,9 @@ void TForm1::WireLayerPanel() {
   p.RadioGroup1->OnClick = [this] { Button2Click(); };
   for (CheckBox* box : {p.CheckBox1, p.CheckBox3, p.CheckBox4}) box->OnClick = [this] { setfocusClick(); };
 
-  for (RadioMenu* menu : {p.PopupMenu2, p.PopupMenu3, p.PopupMenu4, p.PopupMenu5})
-    menu->OnItemClick = [this](QAction* item) { Add1Click(item); };
-  p.PopupMenu6->OnItemClick = [this](QAction* item) { N1Renderusingimage1Click(item); };
-  p.PopupMenu7->OnItemClick = [this](QAction* item) { MenuItem1Click(item); };
-  p.SpeedButton27->OnClick = [this] { SpeedButton27Click(); };
-  p.SpeedButton28->OnClick = [this] { SpeedButton28Click(); };
-  p.SpeedButton29->OnClick = [this] { SpeedButton29Click(); };
-  p.SpeedButton30->OnClick = [this] { SpeedButton30Click(); };
-  p.SpeedButton34->OnClick = [this] { SpeedButton34Click(); };
-  p.SpeedButton35->OnClick = [this] { SpeedButton35Click(); };
+  WireModeMenus();
+  // The layer up-down shows the record of the layer it stepped to.
+  Bottom->UpDown4->OnMouseDown = [this] { TrackBar1Change(); };
 }
 
 }  // namespace qv

@@ -191,6 +191,7 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   void BuildEditMenu();
   void BuildTabs();
   void WireLayerPanel();
+  void WireModeMenus();
   std::unique_ptr<TForm1PanelHost> panelHost_;
   LanguageFiles& languages_;
   QStringList arguments_;

@@ -35,6 +35,18 @@ int32_t Get(RadioMenu* menu, SpeedButton* button, ButtonShows shows) {
 
 void PopUp(RadioMenu* menu) { menu->popup(QCursor::pos()); }
 
+// A language file that renames the marked item renames the button with it, whichever of the two
+// it reaches last. Marking an item changes no caption: the routines above do that.
+void FollowTranslation(RadioMenu* menu, SpeedButton* button) {
+  for (QAction* item : menu->ItemActions()) {
+    QObject::connect(item, &QAction::changed, button, [item, button, caption = item->text()]() mutable {
+      if (item->text() == caption) return;
+      caption = item->text();
+      if (item->isChecked()) button->setText(caption);
+    });
+  }
+}
+
 }  // namespace
 
 void TForm1::SelectMixModes(int32_t value) {
@@ -84,6 +96,24 @@ void TForm1::N1Renderusingimage1Click(QAction* item) {
 void TForm1::MenuItem1Click(QAction* item) {
   SelectRenderMode2(item->data().toInt());
   Button2Click();
+}
+
+void TForm1::WireModeMenus() {
+  LayerPanel& p = *Effect;
+  for (RadioMenu* menu : {p.PopupMenu2, p.PopupMenu3, p.PopupMenu4, p.PopupMenu5})
+    menu->OnItemClick = [this](QAction* item) { Add1Click(item); };
+  p.PopupMenu6->OnItemClick = [this](QAction* item) { N1Renderusingimage1Click(item); };
+  p.PopupMenu7->OnItemClick = [this](QAction* item) { MenuItem1Click(item); };
+  p.SpeedButton27->OnClick = [this] { SpeedButton27Click(); };
+  p.SpeedButton28->OnClick = [this] { SpeedButton28Click(); };
+  p.SpeedButton29->OnClick = [this] { SpeedButton29Click(); };
+  p.SpeedButton30->OnClick = [this] { SpeedButton30Click(); };
+  p.SpeedButton34->OnClick = [this] { SpeedButton34Click(); };
+  p.SpeedButton35->OnClick = [this] { SpeedButton35Click(); };
+  FollowTranslation(p.PopupMenu2, p.SpeedButton27);
+  FollowTranslation(p.PopupMenu3, p.SpeedButton28);
+  FollowTranslation(p.PopupMenu4, p.SpeedButton29);
+  FollowTranslation(p.PopupMenu5, p.SpeedButton30);
 }
 
 void TForm1::SpeedButton27Click() { PopUp(Effect->PopupMenu2); }

@@ -8,6 +8,7 @@
 
 #include "base/bmp_file.h"
 #include "editor/ui/application.h"
+#include "editor/ui/language.h"
 #include "effectimages/generator.h"
 #include "model/project_file.h"
 #include "tests/ui/ui_support.h"
@@ -546,6 +547,25 @@ TEST_F(LayerPanelTest, CopyAndPasteAWholeLayer) {
   EXPECT_EQ(f.Effect->SpeedButton28->text(), "Mix");
   Store();
   EXPECT_EQ(Rec(1, 0), copied);
+}
+
+// The mix, effect and interpolate buttons show their marked item's caption, also after a language
+// file renamed it.
+TEST_F(LayerPanelTest, ModeButtonsFollowTheTranslatedItem) {
+  OpenProject(3);
+  Rec(0, 0).MixModes = 0x00030001;
+  Rec(0, 0).InterpolateMode = 2;
+  GoTo(0);
+  folder.Write("Deutsch.ini", "[Form1]\nAdd1=Addieren\nSubtract1=Subtrahieren\nReplace2=Ersetzen\n"
+                              "Normal2=Normal\nDontinterpolate1=Nicht interpolieren\n");
+  LoadLanguage(app.Languages, "Deutsch");
+  EXPECT_EQ(f.Effect->SpeedButton27->text(), "Subtrahieren");
+  EXPECT_EQ(f.Effect->SpeedButton28->text(), "Ersetzen");
+  EXPECT_EQ(f.Effect->SpeedButton30->text(), "Nicht interpolieren");
+  EXPECT_EQ(f.Effect->SpeedButton29->text(), "Normal");
+  GoTo(1);
+  EXPECT_EQ(f.Effect->SpeedButton27->text(), "Addieren");
+  EXPECT_FALSE(S.ProjectChanged);
 }
 
 // Layer numbers the frame has no record for: nothing reads or writes a record there.
