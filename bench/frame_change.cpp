@@ -71,8 +71,18 @@ Editor& TheEditor() {
   return editor;
 }
 
-void Report(benchmark::State& state, double totalMs) {
-  const double ms = totalMs / double(state.iterations());
+// Times `step` on the frames in turn (the slider is moved from code first, which runs nothing).
+template <class Step>
+void TimeOnEachFrame(benchmark::State& state, Editor& e, Step step) {
+  int frame = 0;
+  double total = 0;
+  for (auto _ : state) {
+    e.f->Bottom->TrackBar1->SetPosition(frame = (frame + 1) % 3);
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    total += qvbench::MsSince(t0);
+  }
+  const double ms = total / double(state.iterations());
   state.counters["ms_per_change"] = ms;
   state.counters["x_frame_copy"] = ms / qvbench::CopyMs();
 }
@@ -80,30 +90,14 @@ void Report(benchmark::State& state, double totalMs) {
 // The frame's picture read into the shown picture, as the frame change's own load does it.
 void BM_FrameLoadAlone(benchmark::State& state) {
   Editor& e = TheEditor();
-  int frame = 0;
-  double total = 0;
-  for (auto _ : state) {
-    e.f->Bottom->TrackBar1->SetPosition(frame = (frame + 1) % 3);
-    const auto t0 = std::chrono::steady_clock::now();
-    e.f->LoadCurrentFrameImage();
-    total += qvbench::MsSince(t0);
-  }
-  Report(state, total);
+  TimeOnEachFrame(state, e, [&e] { e.f->LoadCurrentFrameImage(); });
 }
 
 // The whole frame change; the argument says whether "Auto preview" is ticked.
 void BM_FrameChange(benchmark::State& state) {
   Editor& e = TheEditor();
   e.f->Effect->CheckBox1->SetChecked(state.range(0) != 0);
-  int frame = 0;
-  double total = 0;
-  for (auto _ : state) {
-    e.f->Bottom->TrackBar1->SetPosition(frame = (frame + 1) % 3);
-    const auto t0 = std::chrono::steady_clock::now();
-    e.f->TrackBar1Change();
-    total += qvbench::MsSince(t0);
-  }
-  Report(state, total);
+  TimeOnEachFrame(state, e, [&e] { e.f->TrackBar1Change(); });
 }
 
 }  // namespace
