@@ -29,8 +29,11 @@ BottomPanel::BottomPanel(Form& form, QWidget* parent) {
   UpDown4->setObjectName("UpDown4");
   Label8 = form.Add("Label8", ComponentKind::Label, NewLabel("Frame filename:", Widget));
   Label9 = form.Add("Label9", ComponentKind::Label, NewLabel("  ", Widget));
+  SpeedButton3 = form.Add("SpeedButton3", ComponentKind::SpeedButton, new SpeedButton("Del points", Widget));
+  SpeedButton13 = form.Add("SpeedButton13", ComponentKind::SpeedButton, new SpeedButton("Del layer", Widget));
   auto* counters = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label5, Label6, Edit4, UpDown4, Label8, Label9})
+  for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label5, Label6, Edit4, UpDown4, SpeedButton3,
+                                                    SpeedButton13, Label8, Label9})
     counters->addWidget(w);
   counters->addStretch(1);
   rows->addLayout(counters);

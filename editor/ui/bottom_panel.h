@@ -19,6 +19,8 @@ class BottomPanel {
   QLabel* Label6;  // "Layer:"
   Edit* Edit4;     // the layer edit
   UpDown* UpDown4;
+  SpeedButton* SpeedButton3;   // "Del points"
+  SpeedButton* SpeedButton13;  // "Del layer"
   QLabel* Label8;  // "Frame filename:"
   QLabel* Label9;  // the frame list entry, with the keyframe mark
 };

@@ -16,6 +16,7 @@
 #include "base/numbers.h"
 #include "editor/ui/forms.h"
 #include "editor/ui/language.h"
+#include "editor/ui/panel_host.h"
 #include "media/ui/image_properties.h"
 
 namespace qv {
@@ -52,9 +53,14 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   left->addWidget(Picture->ScrollBox1, 1);
   Bottom = std::make_unique<BottomPanel>(*this, central);
   left->addWidget(Bottom->Widget);
+  auto* right = new QVBoxLayout;
+  columns->addLayout(right);
   PageControl1 = new QTabWidget(central);
+  UnderTabs = new QWidget(central);
+  UnderTabs->setObjectName("UnderTabs");
   BuildTabs();
-  columns->addWidget(PageControl1);
+  right->addWidget(PageControl1, 1);
+  right->addWidget(UnderTabs);
   setCentralWidget(central);
   resize(1024, 700);
 
@@ -63,6 +69,8 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   Settings->CheckBox8->OnClick = [this] { setfocusClick(); };
   Settings->Edit8->OnChange = [this] { Edit8Change(Settings->Edit8); };
   Settings->Edit9->OnChange = [this] { Edit8Change(Settings->Edit9); };
+  panelHost_ = std::make_unique<TForm1PanelHost>(*this);
+  WireLayerPanel();
 
   FormCreate();
 }
@@ -79,6 +87,7 @@ void TForm1::BuildMenus() {
   connect(Open1, &QAction::triggered, this, [this] { Entry([this] { Open1Click(); }); });
   connect(Saveas1, &QAction::triggered, this, [this] { Entry([this] { Saveas1Click(); }); });
   connect(Exit1, &QAction::triggered, this, [this] { Entry([this] { Exit1Click(); }); });
+  BuildEditMenu();
 
   Lang1 = menuBar()->addMenu("Language");
   Add("Lang1", ComponentKind::MenuItem, Lang1->menuAction());
@@ -113,7 +122,7 @@ void TForm1::BuildTabs() {
   TabSheet1 = Add("TabSheet1", ComponentKind::TabSheet, new TabSheet(PageControl1, "Effect"));
   TabSheet2 = Add("TabSheet2", ComponentKind::TabSheet, new TabSheet(PageControl1, "Mask"));
   TabSheet3 = Add("TabSheet3", ComponentKind::TabSheet, new TabSheet(PageControl1, "Settings"));
-  Effect = std::make_unique<LayerPanel>(*this, TabSheet1);
+  Effect = std::make_unique<LayerPanel>(*this, TabSheet1, UnderTabs);
   Settings = std::make_unique<SettingsTab>(*this, TabSheet3);
 }
 

@@ -26,6 +26,7 @@
 
 namespace qv {
 
+class TForm1PanelHost;
 class TForm7;
 class TForm21;
 class TForm23;
@@ -50,6 +51,11 @@ struct TForm1Hooks {
   // The frame list window's Add and OK for a media file, without showing the window
   // (ExternalAdd and ExternalAddFileName are set when it runs).
   std::function<void(const std::string& fileName)> AddMediaFile;
+  // The "Mask" tab's show step, which the frame change runs first while that tab is shown.
+  std::function<void()> TabSheet2Show;
+  // The frame manager following the frame change: when it is visible it takes the layer edit's
+  // text and the frame position and refreshes its grid.
+  std::function<void(const std::string& layerText, int32_t frame)> FrameManagerFollow;
 };
 
 // The picture area's cursor: a 32 x 32 outline of a right triangle with its right angle at the
@@ -79,6 +85,10 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   QAction* Open1;
   QAction* Saveas1;
   QAction* Exit1;
+  QMenu* Editmenu1;
+  QAction* Undo1;   // Ctrl+Z
+  QAction* Copy1;   // Ctrl+C
+  QAction* Paste1;  // Ctrl+V
   QMenu* Lang1;
   QAction* Createtemplate1;
   QAction* Save1;
@@ -89,6 +99,7 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   std::unique_ptr<PictureArea> Picture;
   std::unique_ptr<BottomPanel> Bottom;
   QTabWidget* PageControl1;
+  QWidget* UnderTabs;  // the column below the tabs
   TabSheet* TabSheet1;  // "Effect"
   TabSheet* TabSheet2;  // "Mask"
   TabSheet* TabSheet3;  // "Settings"
@@ -113,8 +124,44 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   void Createtemplate1Click();
   void Save1Click();
 
+  // Edit menu: undo of the last run of stores, the layer clipboard.
+  void Undo1Click();
+  void Copy1Click();
+  void Paste1Click();
+
+  // The store: the whole layer panel into the record being edited.
+  void Button2Click();
   // The one redisplay of the current frame and layer.
   void TrackBar1Change();
+  // The mode menus: each selection routine marks an item (a position outside the menu raises
+  // "List index out of bounds (%d)") and sets its button's caption; each reading routine gives
+  // the marked item's position (0 when none is marked) and sets the caption on the way. The mix,
+  // effect and interpolate buttons show the item's caption, the render-mode buttons its position.
+  void SelectMixModes(int32_t value);
+  void SelectEffectMode(int32_t index);
+  void SelectInterpolateMode(int32_t index);
+  void SelectRenderMode1(int32_t index);
+  void SelectRenderMode2(int32_t index);
+  int32_t GetMixModes();
+  int32_t GetEffectMode();
+  int32_t GetInterpolateMode();
+  int32_t GetRenderMode1();
+  int32_t GetRenderMode2();
+  // Item clicks: a mix, effect or interpolate item is marked, a render-mode item selected by its
+  // Tag; then the store.
+  void Add1Click(QAction* item);
+  void N1Renderusingimage1Click(QAction* item);
+  void MenuItem1Click(QAction* item);
+  // The mode buttons pop up their menus at the mouse pointer.
+  void SpeedButton27Click();
+  void SpeedButton28Click();
+  void SpeedButton29Click();
+  void SpeedButton30Click();
+  void SpeedButton34Click();
+  void SpeedButton35Click();
+  // A swatch takes the colour of the centre of the source's picture (it keeps its colour when
+  // the source has no such picture).
+  void SetSwatchFromImage(const std::string& name, Swatch* panel);
   // The current frame's picture into the shown picture (see editor/current_frame.h); false when
   // nothing was delivered.
   bool LoadCurrentFrameImage();
@@ -141,7 +188,11 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
 
  private:
   void BuildMenus();
+  void BuildEditMenu();
   void BuildTabs();
+  void WireLayerPanel();
+  void WireModeMenus();
+  std::unique_ptr<TForm1PanelHost> panelHost_;
   LanguageFiles& languages_;
   QStringList arguments_;
   std::vector<QAction*> languageItems_;

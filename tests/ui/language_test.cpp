@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <map>
+#include <set>
 
 #include "base/ini_file.h"
 #include "editor/ui/application.h"
@@ -354,12 +355,16 @@ TEST(ShippedLanguagesTest, OfferedAndCoverTheCaptionsThatExist) {
   LoadLanguage(app.Languages, "German");
   EXPECT_EQ(app.Form1->TabSheet3->Caption(), "Einstellungen");
   EXPECT_EQ(app.Form23->Label1->text(), "Das Projekt wurde geändert. Wirklich beenden?");
-  // Every translatable caption has its German text, but the counter and the file name, which
-  // the program writes itself.
+  // Every translatable caption has its German text, but those the program writes itself: the
+  // counter, the file name, the "Empty" labels, the render time and the mode buttons (they show
+  // their menus' marked items, whose captions are translated).
   IniFile german(dir + "German.ini");
+  const std::set<std::string> written = {"Label5",        "Label9",        "Label11",       "Label12",
+                                         "Label14",       "SpeedButton27", "SpeedButton28", "SpeedButton29",
+                                         "SpeedButton30", "SpeedButton34", "SpeedButton35"};
   for (Form* f : app.Forms())
     for (const Component& c : f->Components())
-      if (!(f->Name() == "Form1" && (c.Name == "Label5" || c.Name == "Label9"))) {
+      if (!(f->Name() == "Form1" && written.count(c.Name))) {
         EXPECT_TRUE(german.ValueExists(f->Name(), c.Name)) << f->Name() << "." << c.Name;
       }
 }

@@ -1,0 +1,28 @@
+// The store and the wiring of the layer panel's controls to it.
+#include "editor/layer_store.h"
+
+#include "editor/source_swatch.h"
+#include "editor/ui/main_window.h"
+#include "editor/ui/panel_host.h"
+
+namespace qv {
+
+void TForm1::Button2Click() { StoreLayerPanel(S, *panelHost_); }
+
+void TForm1::SetSwatchFromImage(const std::string& name, Swatch* panel) {
+  if (const auto color = SourceCentreColor(S.PictureFolder, name)) panel->SetColor(*color);
+}
+
+void TForm1::WireLayerPanel() {
+  LayerPanel& p = *Effect;
+  p.SpeedButton4->OnClick = [this] { Button2Click(); };
+  // A user's choice stores; a selection set by the frame change does not.
+  p.RadioGroup1->OnClick = [this] { Button2Click(); };
+  for (CheckBox* box : {p.CheckBox1, p.CheckBox3, p.CheckBox4}) box->OnClick = [this] { setfocusClick(); };
+
+  WireModeMenus();
+  // The layer up-down shows the record of the layer it stepped to.
+  Bottom->UpDown4->OnMouseDown = [this] { TrackBar1Change(); };
+}
+
+}  // namespace qv
