@@ -112,12 +112,7 @@ void PassesAlone(qv::Bitmap24& picture, const qv::Bitmap24& blade, const qv::Bit
   const qv::Project& p = TheScene().session->Model;
   for (int k = 0; k < kLayers; ++k) {
     const qv::tframe& r = *p.Record(0, k);
-    qv::LayerValues v;
-    v.Point1 = r.Point1;
-    v.Point2 = r.Point2;
-    v.Width1 = r.Width1;
-    v.Width2 = r.Width2;
-    v.Lightness = r.Lightness;
+    const qv::LayerValues v = qv::WorkingValues(r, k);
     qv::PassSettings glow;
     glow.AntiAlias = true;
     glow.AAFactor = 2;
@@ -134,12 +129,14 @@ void PassesAlone(qv::Bitmap24& picture, const qv::Bitmap24& blade, const qv::Bit
   }
 }
 
-// Milliseconds per iteration of `body`, with the ratio to a frame copy.
-template <typename Body>
-void Measure(benchmark::State& state, int threads, Body body) {
+// Milliseconds per iteration of `body` (`prepare` runs untimed before each), with the ratio to a
+// frame copy.
+template <typename Body, typename Prepare>
+void Measure(benchmark::State& state, int threads, Body body, Prepare prepare) {
   CopyMs();
   double total = 0;
   for (auto _ : state) {
+    prepare();
     const auto t0 = std::chrono::steady_clock::now();
     body();
     total += MsSince(t0);
@@ -148,6 +145,10 @@ void Measure(benchmark::State& state, int threads, Body body) {
   state.counters["ms"] = ms;
   state.counters["x_frame_copy"] = ms / CopyMs();
   state.counters["threads"] = threads;
+}
+template <typename Body>
+void Measure(benchmark::State& state, int threads, Body body) {
+  Measure(state, threads, body, [] {});
 }
 
 // Every pass of the scene on `mode1` and `mode2`.
@@ -159,27 +160,20 @@ void SetRenderModes(int32_t mode1, int32_t mode2) {
   }
 }
 
-void BM_RenderFrame(benchmark::State& state) {
+// Render Frame or Preview of the scene on `threads` threads (0: all).
+void RunCommand(benchmark::State& state, bool (*command)(qv::EditorSession&, qv::RenderHost&)) {
   const int threads = ThreadsFromArg(state.range(0));
   qv::SetRenderThreadCount(threads);
   qv::EditorSession& s = *TheScene().session;
   QuietHost host;
   Measure(state, threads, [&] {
-    qv::RenderFrame(s, host);
+    command(s, host);
     benchmark::DoNotOptimize(s.ShownPicture.data());
   });
 }
 
-void BM_Preview(benchmark::State& state) {
-  const int threads = ThreadsFromArg(state.range(0));
-  qv::SetRenderThreadCount(threads);
-  qv::EditorSession& s = *TheScene().session;
-  QuietHost host;
-  Measure(state, threads, [&] {
-    qv::Preview(s, host);
-    benchmark::DoNotOptimize(s.ShownPicture.data());
-  });
-}
+void BM_RenderFrame(benchmark::State& state) { RunCommand(state, qv::RenderFrame); }
+void BM_Preview(benchmark::State& state) { RunCommand(state, qv::Preview); }
 
 void BM_PassesAlone(benchmark::State& state) {
   const int threads = ThreadsFromArg(state.range(0));
@@ -194,19 +188,13 @@ void BM_PassesAlone(benchmark::State& state) {
   qv::Bitmap24 picture = frame;
   PassesAlone(picture, blade, s.AlphaImage);
   if (!(picture == s.ShownPicture)) state.SkipWithError("the passes alone draw another picture");
-  CopyMs();
-  double total = 0;
-  for (auto _ : state) {
-    picture = frame;
-    const auto t0 = std::chrono::steady_clock::now();
-    PassesAlone(picture, blade, s.AlphaImage);
-    benchmark::DoNotOptimize(picture.data());
-    total += MsSince(t0);
-  }
-  const double ms = total / double(state.iterations());
-  state.counters["ms"] = ms;
-  state.counters["x_frame_copy"] = ms / CopyMs();
-  state.counters["threads"] = threads;
+  Measure(
+      state, threads,
+      [&] {
+        PassesAlone(picture, blade, s.AlphaImage);
+        benchmark::DoNotOptimize(picture.data());
+      },
+      [&] { picture = frame; });
 }
 
 void BM_WithoutPasses(benchmark::State& state) {

@@ -77,6 +77,29 @@ std::optional<Quad> PictureEffectCorners(const LayerValues& v, const Bitmap24& p
 
 }  // namespace
 
+LayerValues WorkingValues(const tframe& r, int32_t layer) {
+  LayerValues v;
+  v.Layer = layer;
+  v.Point1 = r.Point1;
+  v.Point2 = r.Point2;
+  v.Point3 = r.Point3;
+  v.Point4 = r.Point4;
+  v.Lightness = r.Lightness;
+  v.Width1 = r.Width1;
+  v.Width2 = r.Width2;
+  v.EffectMode = r.EffectMode;
+  v.MixModes = r.MixModes;
+  v.PointsMode = r.PointsMode;
+  v.Blur1 = r.Blur1;
+  v.Roundness1 = r.Roundness1;
+  v.RenderMode1 = r.RenderMode1;
+  v.Blur2 = r.Blur2;
+  v.Roundness2 = r.Roundness2;
+  v.RenderMode2 = r.RenderMode2;
+  v.Mask = r.Mask;
+  return v;
+}
+
 Quad BladeQuad(const LayerValues& v) {
   if (v.QuadMode) return Quad{{v.Point1, v.Point2, v.Point4, v.Point3}};
   return SegmentToQuad(v.Point1, v.Point2, v.Width1, v.Width2);

@@ -54,6 +54,10 @@ struct LayerValues {
   Color Color2 = 0;
 };
 
+// The values of layer `layer` as its record holds them. The colours and QuadMode are the
+// caller's to set.
+LayerValues WorkingValues(const tframe& record, int32_t layer);
+
 // The blade quad: the four points (Point1, Point2, Point4, Point3) with QuadMode, otherwise the
 // segment's quad with its two widths.
 Quad BladeQuad(const LayerValues& layer);

@@ -24,17 +24,8 @@ class LayerDriversTest : public RenderScene {
   static LayerValues Blade() {
     tframe r;
     SetBlade(r);
-    LayerValues v;
-    v.Point1 = r.Point1;
-    v.Point2 = r.Point2;
-    v.Width1 = r.Width1;
-    v.Width2 = r.Width2;
-    v.Lightness = r.Lightness;
-    v.Blur1 = r.Blur1;
-    v.Roundness1 = r.Roundness1;
-    v.Blur2 = r.Blur2;
-    v.Roundness2 = r.Roundness2;
-    v.MixModes = 0x00020000;
+    r.MixModes = 0x00020000;
+    LayerValues v = WorkingValues(r, 0);
     v.Color1 = MakeColor(255, 0, 0);
     v.Color2 = MakeColor(0, 0, 255);
     return v;

@@ -35,6 +35,17 @@ class RenderCommandsTest : public RenderScene {
     r.Color2 = kBlue;
     return r;
   }
+  // A picture effect from `p1` and `p2` of `source`.
+  tframe& PictureEffect(int frame, int layer, int32_t effectMode, TPoint p1, TPoint p2,
+                        const std::string& source, int32_t mixModes) {
+    tframe& r = Record(frame, layer);
+    r.EffectMode = effectMode;
+    r.Point1 = p1;
+    r.Point2 = p2;
+    r.ColorSource = source;
+    r.MixModes = mixModes;
+    return r;
+  }
   // The frame with the blade of Blade drawn.
   Bitmap24 WithBlade(int frame, const std::string& colorSource = "color.bmp") const {
     Bitmap24 b = Clean(frame);
@@ -185,13 +196,7 @@ TEST_F(RenderCommandsTest, RenderFrameDrawsEveryLayerInOrderEachOverTheLast) {
   s.CurrentBladeSource = "";
   Blade(0, 0).MixModes = 0x00030003;
   // A "Clash" picture over the blade's middle.
-  tframe& clash = Record(0, 1);
-  clash.EffectMode = kEffectClash;
-  clash.Point1 = {30, 20};
-  clash.Point2 = {38, 25};
-  clash.ColorSource = "small.bmp";
-  clash.MixModes = 3;
-  clash.Color1 = MakeColor(1, 2, 3);
+  PictureEffect(0, 1, kEffectClash, {30, 20}, {38, 25}, "small.bmp", 3).Color1 = MakeColor(1, 2, 3);
   // A second blade over both.
   tframe& last = Blade(0, 2);
   last.Point1 = {20, 22};
@@ -243,12 +248,7 @@ TEST_F(RenderCommandsTest, RenderFrameGivesTheSourcesBackAfterAnError) {
   s.CurrentColorSource = "mine.bmp";
   s.CurrentBladeSource = "my_blade.bmp";
   Blade(0, 0);
-  tframe& broken = Record(0, 1);
-  broken.EffectMode = kEffectImage;
-  broken.Point1 = {5, 5};
-  broken.Point2 = {9, 5};
-  broken.ColorSource = "missing.bmp";
-  broken.Color1 = MakeColor(7, 7, 7);
+  PictureEffect(0, 1, kEffectImage, {5, 5}, {9, 5}, "missing.bmp", 0).Color1 = MakeColor(7, 7, 7);
 
   EXPECT_THROW(RenderFrame(s, host), Error);
   EXPECT_TRUE(s.ShownPicture == WithBlade(0));  // what was drawn stays
@@ -371,12 +371,7 @@ TEST_F(RenderCommandsTest, ATinyProjectThroughRenderFrameEqualsItsPassesCalledDi
   four.MixModes = 0x00030000;
   four.Mask = mask;
   // Layer 2: "Image" of a picture/alpha pair ("Mix").
-  tframe& image = Record(1, 2);
-  image.EffectMode = kEffectImage;
-  image.Point1 = {20, 36};
-  image.Point2 = {30, 36};
-  image.ColorSource = "pair.alpha";
-  image.MixModes = 2;
+  PictureEffect(1, 2, kEffectImage, {20, 36}, {30, 36}, "pair.alpha", 2);
 
   RenderFrame(s, host);
 
