@@ -191,6 +191,26 @@ TEST_F(RenderCommandsTest, RenderTwoPointsAsFourBetweenTheFirstAndTheLastFrame) 
   }
 }
 
+TEST_F(RenderCommandsTest, RenderTwoPointsAsFourOnAnInterpolatedFrame) {
+  // Keyframes on frames 0 and 2 moving by (4,4), "Render 2 points as 4"; frame 1 takes the mode
+  // and the blade halfway, (12,22) to (52,22). The motion from there to the keyframes is less
+  // than the widths, so the quad is the interpolated blade's own, drawn as four points.
+  Blade(0, 0).PointsMode = 2;
+  tframe& next = Blade(2, 0);
+  next.Point1 = {14, 24};
+  next.Point2 = {54, 24};
+  next.PointsMode = 2;
+  host.frame = 1;
+  host.keyframeEditing = true;
+  RenderFrame(s, host);
+
+  const Quad blade = Corners({12, 18}, {12, 26}, {52, 28}, {52, 16});
+  Bitmap24 expected = Clean(1);
+  Pass(expected, ReadPict("color.bmp"), none, GrowQuad(blade, 3), PictureSettings(0, true));
+  Pass(expected, ReadPict("blade.bmp"), none, blade, PictureSettings(2, true));
+  EXPECT_TRUE(s.ShownPicture == expected);
+}
+
 TEST_F(RenderCommandsTest, RenderFrameDrawsEveryLayerInOrderEachOverTheLast) {
   s.CurrentColorSource = "before.bmp";
   s.CurrentBladeSource = "";
