@@ -57,8 +57,8 @@ struct TForm1Hooks {
 // builds them. Unset, their designer values stand in: transparent colour off, black, and no
 // caption for the render time.
 struct RenderPanelControls {
-  std::function<bool()> TransparentColorTicked;          // "Transparent color" (CheckBox2)
-  std::function<Color()> TransparentColorSwatch;         // its swatch (Panel8)
+  std::function<bool()> TransparentColorTicked;              // "Transparent color" (CheckBox2)
+  std::function<Color()> TransparentColorSwatch;             // its swatch (Panel8)
   std::function<void(const QString&)> SetRenderTimeCaption;  // the render time (Label14)
 };
 
