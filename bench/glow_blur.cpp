@@ -33,7 +33,7 @@ struct Scene {
 constexpr Scene kTypical{{665, 275}, {735, 205}, {1195, 665}, {1125, 735}, 30, 4, false};
 constexpr Scene kWorst{{-10, -10}, {kWidth + 10, -10}, {kWidth + 10, kHeight + 10}, {-10, kHeight + 10}, 99, 0, true};
 
-TPoint Scale(TPoint p, int f) { return {p.x * f, p.y * f}; }
+qv::Point64 Scale(TPoint p, int f) { return {int64_t(p.x) * f, int64_t(p.y) * f}; }
 
 template <typename Alpha>
 void RunGlow(benchmark::State& state, const Scene& s, int factor) {

@@ -6,7 +6,10 @@
 namespace qv {
 
 EditorSession::EditorSession(std::string programFolder)
-    : ProgramFolder(std::move(programFolder)), PictureFolder(ProgramFolder + "picts/") {
+    : ProgramFolder(std::move(programFolder)),
+      PictureFolder(ProgramFolder + "picts/"),
+      Picts(PictureFolderBeside(ProgramFolder)),
+      EffectClipReader(std::make_unique<DaviEffectClip>(Davi1)) {
   CreateMainWindowObjects();
 }
 
@@ -36,6 +39,10 @@ void EditorSession::ReleaseMainWindowObjects() {
   FrameBitmap = Bitmap24();
   AlphaImage = Bitmap24();
   MediaClose(MediaReader);
+}
+
+EffectSourceContext EditorSession::SourceContext(int32_t currentFrame) {
+  return EffectSourceContext{Picts, Model, currentFrame, *EffectClipReader, AlphaImage, Generator, SourceRuns};
 }
 
 FrameSource* EditorSession::FrameSourceFor(int32_t method) {

@@ -12,6 +12,11 @@
 #include <string>
 
 #include "base/bitmap24.h"
+#include "effectimages/effect_clip.h"
+#include "effectimages/effect_sources.h"
+#include "effectimages/generator.h"
+#include "effectimages/picture_folder.h"
+#include "effectimages/source_runs.h"
 #include "media/avidshow.h"
 #include "media/davi.h"
 #include "media/frame_source.h"
@@ -75,6 +80,7 @@ class EditorSession {
   std::string ExternalAddFileName;
   bool OpenFromCommandLine = false;
   std::string OpenVideoName;  // the video the current frame's loading opened last
+  bool Rendering = false;     // Preview or Render Frame is drawing (a second one is refused)
 
   // Folders, each with its trailing "/": the program's and the picture folder "picts" in it.
   std::string ProgramFolder;
@@ -87,6 +93,13 @@ class EditorSession {
   Bitmap24 FrameBitmap;                // receives frames from the video readers
   Bitmap24 AlphaImage;                 // receives alpha pictures
   Bitmap24 ShownPicture;               // the picture the main window shows (Image1's)
+  // Effect sources: the picture folder they are looked up in, Davi1 as their clip reader (tests
+  // may put a fake in its place), the generator's state, and the run memo a loop that goes
+  // forward frame by frame may hand in (null otherwise).
+  qv::PictureFolder Picts;
+  std::unique_ptr<EffectClip> EffectClipReader;
+  GeneratorState Generator;
+  SourceRunMemo* SourceRuns = nullptr;
   // The temporary frame file of import method 2 (the frame list window's edit); the default
   // name stands for a private temporary file.
   std::function<std::string()> TempFrameFile;
@@ -94,6 +107,9 @@ class EditorSession {
   // The main window's creation and destruction: the long-lived objects and the starting values.
   void CreateMainWindowObjects();
   void ReleaseMainWindowObjects();
+
+  // What resolving and loading an effect source of frame `currentFrame` reads and changes.
+  EffectSourceContext SourceContext(int32_t currentFrame);
 
   // The reader of an import method (0, 1 or 2); nullptr for any other value.
   FrameSource* FrameSourceFor(int32_t method);

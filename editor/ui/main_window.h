@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "editor/current_frame.h"
+#include "editor/render_host.h"
 #include "editor/session.h"
 #include "editor/ui/bottom_panel.h"
 #include "editor/ui/layer_panel.h"
@@ -58,13 +59,22 @@ struct TForm1Hooks {
   std::function<void(const std::string& layerText, int32_t frame)> FrameManagerFollow;
 };
 
+// Controls of the layer panel that Preview and Render Frame read, connected where the panel
+// builds them. Unset, their designer values stand in: transparent colour off, black, and no
+// caption for the render time.
+struct RenderPanelControls {
+  std::function<bool()> TransparentColorTicked;              // "Transparent color" (CheckBox2)
+  std::function<Color()> TransparentColorSwatch;             // its swatch (Panel8)
+  std::function<void(const QString&)> SetRenderTimeCaption;  // the render time (Label14)
+};
+
 // The picture area's cursor: a 32 x 32 outline of a right triangle with its right angle at the
 // hot spot (top-left) and 16-pixel legs; a black line with a white rim on its inner side, the
 // rest transparent.
 QImage TriangleCursorImage();
 QCursor TriangleCursor();
 
-class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
+class TForm1 : public QMainWindow, public Form, public RenderHost {
   Q_OBJECT
  public:
   // arguments: the command-line arguments after the program name.
@@ -75,6 +85,7 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   EditorSession& S;
   TForm1Hooks Hooks;
   MainWindowPeers Peers;
+  RenderPanelControls RenderPanel;
   // What closing the main window does once the close question allowed it: the program ends
   // (other windows that are still open close with it).
   std::function<void()> OnMainClosed;
@@ -182,6 +193,18 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   // Where the current frame's loading reports.
   void SetFrameRateText(const std::string& text) override;
   void PictureChanged() override;
+
+  // What Preview and Render Frame read and tell (editor/render_host.h).
+  int32_t CurrentFrame() const override;
+  std::string LayerText() const override;
+  bool KeyframeEditing() const override;
+  bool AntiAliasing() const override;
+  std::string AAFactorText() const override;
+  bool UseTransparentColor() const override;
+  Color TransparentColor() const override;
+  void ShowRenderTime(const std::string& caption) override;
+  void ProcessMessages() override;
+  void FocusFrameSlider() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,22 +1,38 @@
-// Preview and Render Frame: the clean frame picture again, then the layers drawn over it.
+// Preview and Render Frame, and what they read from the main window.
+#include "editor/render_commands.h"
+
 #include "editor/ui/main_window.h"
 
 namespace qv {
 
-void TForm1::button1Click() {
-  LoadCurrentFrameImage();
-  if (S.Model.FrameCount < 1 || S.KeyHeld) return;
-  if (S.AbortRequested) {
-    S.AbortRequested = false;
-    return;
-  }
-  setfocusClick();
+void TForm1::button1Click() { Preview(S, *this); }
+
+void TForm1::Button3Click() { RenderFrame(S, *this); }
+
+int32_t TForm1::CurrentFrame() const { return Bottom->TrackBar1->Position(); }
+
+std::string TForm1::LayerText() const { return Bottom->Edit4->Text(); }
+
+bool TForm1::KeyframeEditing() const { return Settings->CheckBox9->Checked(); }
+
+bool TForm1::AntiAliasing() const { return Settings->CheckBox8->Checked(); }
+
+std::string TForm1::AAFactorText() const { return Settings->Edit5->Text(); }
+
+bool TForm1::UseTransparentColor() const {
+  return RenderPanel.TransparentColorTicked ? RenderPanel.TransparentColorTicked() : false;
 }
 
-void TForm1::Button3Click() {
-  if (S.Model.FrameCount < 1) return;
-  LoadCurrentFrameImage();
-  setfocusClick();
+Color TForm1::TransparentColor() const {
+  return RenderPanel.TransparentColorSwatch ? RenderPanel.TransparentColorSwatch() : Color(0);
 }
+
+void TForm1::ShowRenderTime(const std::string& caption) {
+  if (RenderPanel.SetRenderTimeCaption) RenderPanel.SetRenderTimeCaption(ToQ(caption));
+}
+
+void TForm1::ProcessMessages() { qv::ProcessMessages(); }
+
+void TForm1::FocusFrameSlider() { setfocusClick(); }
 
 }  // namespace qv

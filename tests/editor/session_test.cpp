@@ -37,6 +37,8 @@ class SessionTest : public ::testing::Test {
 
 TEST_F(SessionTest, StartsAsTheMainWindowCreatesIt) {
   EXPECT_EQ(s.PictureFolder, "/nowhere/picts/");
+  EXPECT_EQ(s.Picts.Path(), "/nowhere/picts");
+  EXPECT_FALSE(s.Rendering);
   EXPECT_EQ(s.Model.LayerCount, 10);
   EXPECT_EQ(s.Model.FrameCount, 0);
   EXPECT_EQ(s.Undo.Size(), 1u);
