@@ -186,8 +186,15 @@ LayerPanel::LayerPanel(Form& form, TabSheet* page, QWidget* underTabs) {
   boxes->setContentsMargins(4, 0, 4, 0);
   CheckBox1 = form.Add("CheckBox1", ComponentKind::CheckBox, new CheckBox("Auto preview \"U\"", true, underTabs));
   CheckBox3 = form.Add("CheckBox3", ComponentKind::CheckBox, new CheckBox("Auto render", false, underTabs));
+  SpeedButton5 = form.Add("SpeedButton5", ComponentKind::SpeedButton, new SpeedButton("Preview \"K\"", underTabs));
+  SpeedButton6 = form.Add("SpeedButton6", ComponentKind::SpeedButton, new SpeedButton("Render Frame \"J\"", underTabs));
+  auto* renders = new QHBoxLayout;
+  renders->addWidget(SpeedButton5);
+  renders->addWidget(SpeedButton6);
+  renders->addStretch(1);
   boxes->addWidget(CheckBox1);
   boxes->addWidget(CheckBox3);
+  boxes->addLayout(renders);
 }
 
 }  // namespace qv

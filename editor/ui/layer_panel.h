@@ -74,6 +74,8 @@ class LayerPanel {
   // Under the tabs.
   CheckBox* CheckBox1;  // "Auto preview "U""
   CheckBox* CheckBox3;  // "Auto render"
+  SpeedButton* SpeedButton5;  // "Preview "K""
+  SpeedButton* SpeedButton6;  // "Render Frame "J""
 };
 
 }  // namespace qv

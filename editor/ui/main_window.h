@@ -59,15 +59,6 @@ struct TForm1Hooks {
   std::function<void(const std::string& layerText, int32_t frame)> FrameManagerFollow;
 };
 
-// Controls of the layer panel that Preview and Render Frame read, connected where the panel
-// builds them. Unset, their designer values stand in: transparent colour off, black, and no
-// caption for the render time.
-struct RenderPanelControls {
-  std::function<bool()> TransparentColorTicked;              // "Transparent color" (CheckBox2)
-  std::function<Color()> TransparentColorSwatch;             // its swatch (Panel8)
-  std::function<void(const QString&)> SetRenderTimeCaption;  // the render time (Label14)
-};
-
 // The picture area's cursor: a 32 x 32 outline of a right triangle with its right angle at the
 // hot spot (top-left) and 16-pixel legs; a black line with a white rim on its inner side, the
 // rest transparent.
@@ -85,7 +76,6 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   EditorSession& S;
   TForm1Hooks Hooks;
   MainWindowPeers Peers;
-  RenderPanelControls RenderPanel;
   // What closing the main window does once the close question allowed it: the program ends
   // (other windows that are still open close with it).
   std::function<void()> OnMainClosed;

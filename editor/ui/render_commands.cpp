@@ -19,17 +19,11 @@ bool TForm1::AntiAliasing() const { return Settings->CheckBox8->Checked(); }
 
 std::string TForm1::AAFactorText() const { return Settings->Edit5->Text(); }
 
-bool TForm1::UseTransparentColor() const {
-  return RenderPanel.TransparentColorTicked ? RenderPanel.TransparentColorTicked() : false;
-}
+bool TForm1::UseTransparentColor() const { return Effect->CheckBox2->Checked(); }
 
-Color TForm1::TransparentColor() const {
-  return RenderPanel.TransparentColorSwatch ? RenderPanel.TransparentColorSwatch() : Color(0);
-}
+Color TForm1::TransparentColor() const { return Effect->Panel8->GetColor(); }
 
-void TForm1::ShowRenderTime(const std::string& caption) {
-  if (RenderPanel.SetRenderTimeCaption) RenderPanel.SetRenderTimeCaption(ToQ(caption));
-}
+void TForm1::ShowRenderTime(const std::string& caption) { Effect->Label14->setText(ToQ(caption)); }
 
 void TForm1::ProcessMessages() { qv::ProcessMessages(); }
 

@@ -281,6 +281,7 @@ TEST_F(LayerPanelTest, AZeroRecordKeepsThePanelsNumbersAndResetsTheModes) {
   r.Lightness = 33;
   r.Blur1 = 40;
   r.ColorSource = "glow.bmp";  // not in the picture folder: the swatch keeps its colour
+  f.Effect->CheckBox1->SetChecked(false);  // no Preview: a "Clash" of a missing picture is an error
   r.MixModes = 0x00010002;
   r.EffectMode = 1;
   r.InterpolateMode = 2;
