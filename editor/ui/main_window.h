@@ -79,6 +79,7 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   QAction* Open1;
   QAction* Saveas1;
   QAction* Exit1;
+  QAction* BMPs2 = nullptr;  // "Import"
   QMenu* Lang1;
   QAction* Createtemplate1;
   QAction* Save1;
@@ -106,6 +107,11 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   void New1Click();
   void Open1Click();
   void Saveas1Click();
+
+  // "Import": the menu item (in front of the Language menu) and its command, which shows the
+  // frame list window.
+  void BuildImportMenu();
+  void BMPs2Click();
 
   // Language menu.
   void Lang1Click();
