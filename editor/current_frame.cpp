@@ -1,10 +1,10 @@
 #include "editor/current_frame.h"
 
-#include "base/bmp_file.h"
 #include "base/error.h"
 #include "base/jpeg_file.h"
 #include "base/numbers.h"
 #include "editor/frame_entry.h"
+#include "editor/frame_picture.h"
 #include "editor/session.h"
 
 namespace qv {
@@ -67,7 +67,7 @@ bool LoadFrameImage(const std::string& name, Bitmap24& picture) {
     return true;
   }
   if (ext == ".BMP") {
-    picture = ReadBmpFile(name);
+    ReadFrameBmp(name, picture);
     return true;
   }
   return false;

@@ -31,7 +31,8 @@ class CurrentFrameHost {
 bool LoadCurrentFrameImage(EditorSession& session, int32_t position, CurrentFrameHost& host);
 
 // Loads a picture entry into `picture`: ".JPG" and ".BMP" (any letter case) are read, any other
-// extension leaves the picture as it was (false).
+// extension leaves the picture as it was (false). After an error `picture` may hold part of the
+// file; the current frame's loading reads into the frame bitmap, so the shown picture stays.
 bool LoadFrameImage(const std::string& name, Bitmap24& picture);
 
 }  // namespace qv
