@@ -24,15 +24,13 @@
 #include "editor/current_frame.h"
 #include "editor/session.h"
 #include "frame_bench.h"
+#include "plain_decoder.h"
 
 // The test fixtures write the files; compiled in here since benchmarks link no test code.
 #include "../tests/media/avi_fixture.cpp"
 
 extern "C" {
 #include <jpeglib.h>
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -96,14 +94,19 @@ std::vector<int> ScatteredFrames() {
 // ---------------------------------------------------------------------------------------------
 // The plain decoders.
 
-// A BMP file read whole and its rows copied (bottom-up to top-down) into the picture.
-void PlainBmp(const std::string& path, std::vector<uint8_t>& bytes, qv::Bitmap24& out) {
+// The whole file into a buffer that is reused from call to call.
+void ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   std::fseek(f, 0, SEEK_END);
   bytes.resize(size_t(std::ftell(f)));
   std::fseek(f, 0, SEEK_SET);
   if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) qv::Raise("short read");
   std::fclose(f);
+}
+
+// A BMP file read whole and its rows copied (bottom-up to top-down) into the picture.
+void PlainBmp(const std::string& path, std::vector<uint8_t>& bytes, qv::Bitmap24& out) {
+  ReadFile(path, bytes);
   const size_t stride = size_t(out.stride());
   for (int y = 0; y < out.height(); ++y)
     std::memcpy(out.row(y), bytes.data() + 54 + size_t(out.height() - 1 - y) * stride, stride);
@@ -111,12 +114,7 @@ void PlainBmp(const std::string& path, std::vector<uint8_t>& bytes, qv::Bitmap24
 
 // libjpeg-turbo straight into BGR rows.
 void PlainJpeg(const std::string& path, std::vector<uint8_t>& bytes, qv::Bitmap24& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  std::fseek(f, 0, SEEK_END);
-  bytes.resize(size_t(std::ftell(f)));
-  std::fseek(f, 0, SEEK_SET);
-  if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) qv::Raise("short read");
-  std::fclose(f);
+  ReadFile(path, bytes);
   jpeg_decompress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -133,98 +131,31 @@ void PlainJpeg(const std::string& path, std::vector<uint8_t>& bytes, qv::Bitmap2
   jpeg_destroy_decompress(&info);
 }
 
-// Demux, decode, convert to 24-bit BGR, nothing else; frames found by their timestamps.
+// The plain loop over a whole clip, or frame by frame found by its timestamp.
 class PlainVideo {
  public:
-  explicit PlainVideo(const std::string& path) {
-    if (avformat_open_input(&fmt_, path.c_str(), nullptr, nullptr) < 0) qv::Raise("open " + path);
-    avformat_find_stream_info(fmt_, nullptr);
-    stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVCodecParameters* par = fmt_->streams[stream_]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    dec_ = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(dec_, par);
-    dec_->thread_count = int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
-    dec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    avcodec_open2(dec_, codec, nullptr);
-    pkt_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    out_.setSize(par->width, par->height);
-    // The presentation timestamps of the frames, in order.
-    while (Next(false)) pts_.push_back(last_pts_);
+  explicit PlainVideo(const std::string& path) : d_(path) {
+    while (d_.Next(false)) pts_.push_back(d_.LastTimestamp());
     std::sort(pts_.begin(), pts_.end());
   }
-  ~PlainVideo() {
-    sws_freeContext(sws_);
-    av_frame_free(&frame_);
-    av_packet_free(&pkt_);
-    avcodec_free_context(&dec_);
-    avformat_close_input(&fmt_);
-  }
-  int Frames() const { return int(pts_.size()); }
   void InOrderPass() {
-    Seek(pts_.front());
-    while (Next(true)) {
+    d_.SeekTo(pts_.front());
+    while (d_.Next(true)) {
     }
   }
+  // From the keyframe before the frame up to it; only the frame itself is converted.
   void Frame(int n) {
-    Seek(pts_.at(size_t(n)));
-    while (Next(false) && last_pts_ < pts_[size_t(n)]) {
+    const int64_t pts = pts_.at(size_t(n));
+    d_.SeekTo(pts);
+    while (d_.Next(false) && d_.LastTimestamp() < pts) {
     }
-    Convert();
+    d_.Convert();
+    benchmark::DoNotOptimize(d_.out().data());
   }
-  const qv::Bitmap24& out() const { return out_; }
 
  private:
-  void Seek(int64_t pts) {
-    av_seek_frame(fmt_, stream_, pts, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(dec_);
-    eof_ = false;
-  }
-  // Decodes the next frame (converted when asked); false at the end.
-  bool Next(bool convert) {
-    for (;;) {
-      if (avcodec_receive_frame(dec_, frame_) == 0) {
-        last_pts_ = frame_->best_effort_timestamp;
-        if (convert) Convert();
-        return true;
-      }
-      if (eof_) return false;
-      if (av_read_frame(fmt_, pkt_) < 0) {
-        avcodec_send_packet(dec_, nullptr);
-        eof_ = true;
-        continue;
-      }
-      if (pkt_->stream_index == stream_) avcodec_send_packet(dec_, pkt_);
-      av_packet_unref(pkt_);
-    }
-  }
-  void Convert() {
-    // Full-range JPEG colours taken as full range, as the reader does.
-    AVPixelFormat f = AVPixelFormat(frame_->format);
-    bool full = frame_->color_range == AVCOL_RANGE_JPEG;
-    if (f == AV_PIX_FMT_YUVJ420P) f = AV_PIX_FMT_YUV420P, full = true;
-    if (f == AV_PIX_FMT_YUVJ422P) f = AV_PIX_FMT_YUV422P, full = true;
-    SwsContext* next = sws_getCachedContext(sws_, frame_->width, frame_->height, f, frame_->width,
-                                            frame_->height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (next != sws_)
-      sws_setColorspaceDetails(next, sws_getCoefficients(SWS_CS_DEFAULT), full ? 1 : 0,
-                               sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    sws_ = next;
-    uint8_t* dst[4] = {out_.data(), nullptr, nullptr, nullptr};
-    int stride[4] = {int(out_.stride()), 0, 0, 0};
-    sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, stride);
-  }
-  AVFormatContext* fmt_ = nullptr;
-  AVCodecContext* dec_ = nullptr;
-  AVPacket* pkt_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  SwsContext* sws_ = nullptr;
-  int stream_ = -1;
-  bool eof_ = false;
-  int64_t last_pts_ = 0;
+  qvbench::PlainDecoder d_;
   std::vector<int64_t> pts_;
-  qv::Bitmap24 out_;
 };
 
 // ---------------------------------------------------------------------------------------------

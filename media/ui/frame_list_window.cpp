@@ -144,23 +144,15 @@ void TForm2::SpeedButton3Click() {
   SyncList();
 }
 
-void TForm2::SpeedButton4Click() {
-  const int current = FrameListMoveUp(S, ListBox1->currentRow());
+void TForm2::EditCurrent(int (*edit)(EditorSession&, int)) {
+  const int current = edit(S, ListBox1->currentRow());
   SyncList();
   ListBox1->setCurrentRow(current);
 }
 
-void TForm2::SpeedButton5Click() {
-  const int current = FrameListMoveDown(S, ListBox1->currentRow());
-  SyncList();
-  ListBox1->setCurrentRow(current);
-}
-
-void TForm2::SpeedButton7Click() {
-  const int current = FrameListDuplicate(S, ListBox1->currentRow());
-  SyncList();
-  ListBox1->setCurrentRow(current);
-}
+void TForm2::SpeedButton4Click() { EditCurrent(&FrameListMoveUp); }
+void TForm2::SpeedButton5Click() { EditCurrent(&FrameListMoveDown); }
+void TForm2::SpeedButton7Click() { EditCurrent(&FrameListDuplicate); }
 
 void TForm2::SpeedButton8Click() {
   TForm12* edit = Peers.EditText;

@@ -78,6 +78,8 @@ class TForm2 : public DialogForm, private FrameListAddHost, private FrameListOkH
 
  private:
   void BuildDialogs();
+  // A move or the copy of the current entry; the entry it names afterwards becomes current.
+  void EditCurrent(int (*edit)(EditorSession&, int));
   // The frame-rate question of the AviSynth script; Cancel gives the default "25".
   std::string AskFrameRate();
 
