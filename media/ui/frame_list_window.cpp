@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "editor/session.h"
@@ -219,6 +220,11 @@ void TForm2::SyncList() {
 bool TForm2::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) Entry([this] { FormActivate(); });
   return DialogForm::event(e);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) return;
+  DialogForm::keyPressEvent(e);
 }
 
 void TForm2::showEvent(QShowEvent* e) {

@@ -75,6 +75,8 @@ class TForm2 : public DialogForm, private FrameListAddHost, private FrameListOkH
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A window beside the others, not a dialog: Escape does not hide it.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildDialogs();

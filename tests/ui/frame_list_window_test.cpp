@@ -119,7 +119,10 @@ TEST_F(FrameListWindowTest, TheWindowItsControlsAndTheImportCommand) {
   EXPECT_TRUE(f2().isVisible());
   EXPECT_TRUE(f2().isEnabled());
   EXPECT_FALSE(f2().isModal());
-  f2().hide();
+  test::Key(&f2(), Qt::Key_Escape);
+  EXPECT_TRUE(f2().isVisible());  // only OK and the close box hide it
+  f2().close();
+  EXPECT_FALSE(f2().isVisible());
   app.Form1->New1Click();
   EXPECT_TRUE(f2().isVisible());
 }
