@@ -1,35 +1,61 @@
 #include "editor/current_frame.h"
 
-#include "base/bmp_file.h"
 #include "base/error.h"
 #include "base/jpeg_file.h"
 #include "base/numbers.h"
+#include "editor/frame_entry.h"
+#include "editor/frame_picture.h"
 #include "editor/session.h"
 
 namespace qv {
 
 namespace {
 
-// The upper-cased extension: the text from the last "." after the last folder separator.
-std::string UpperExtension(const std::string& name) {
-  const size_t folderEnd = name.find_last_of("/\\");
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (folderEnd != std::string::npos && dot < folderEnd)) return {};
-  std::string ext = name.substr(dot);
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return ext;
+// A picture entry: read into the frame bitmap (unless it holds that picture already), then shown.
+bool LoadPictureEntry(EditorSession& s, const std::string& entry, CurrentFrameHost& host) {
+  const std::optional<FrameKey> key = FrameKeyFor(entry, -1, 0);
+  bool loaded = true;
+  if (!s.FrameBitmapHolds.Holds(key)) {
+    s.FrameBitmapHolds.Forget();
+    loaded = LoadFrameImage(entry, s.FrameBitmap);
+    if (loaded) s.FrameBitmapHolds.Remember(key);
+  }
+  if (loaded) s.ShownPicture = s.FrameBitmap;
+  host.PictureChanged();
+  return loaded;
 }
 
-// A video frame entry "path/N": the text after the last "/" is non-empty and all digits.
-bool SplitVideoEntry(const std::string& entry, std::string& path, int32_t& number) {
-  const size_t slash = entry.rfind('/');
-  if (slash == std::string::npos || slash + 1 == entry.size()) return false;
-  for (size_t i = slash + 1; i < entry.size(); ++i)
-    if (entry[i] < '0' || entry[i] > '9') return false;
-  path = entry.substr(0, slash);
-  number = StrToInt(entry.substr(slash + 1));
-  return true;
+bool LoadVideoEntry(EditorSession& s, const std::string& video, int32_t number, CurrentFrameHost& host) {
+  FrameSource* source = s.FrameSourceFor(s.VideoImportMethod);
+  if (!source) {
+    host.PictureChanged();
+    return false;
+  }
+  const int32_t index = number - 1;
+  const std::optional<FrameKey> key = FrameKeyFor(video, s.VideoImportMethod, index);
+  if (s.FrameBitmapHolds.Holds(key)) {
+    host.SetFrameRateText(s.FrameBitmapHolds.RateText());
+    s.ShownPicture = s.FrameBitmap;
+    host.PictureChanged();
+    return true;
+  }
+  // Method 2 also reopens a video that is not open; the others trust the reader's name.
+  const bool reopen = s.OpenVideoName != video || source->ReaderFileName() != video ||
+                      (s.VideoImportMethod == 2 && !source->IsOpen());
+  if (reopen) {
+    source->Open(video);
+    s.OpenVideoName = video;
+  }
+  s.FrameBitmapHolds.Forget();
+  const bool delivered = source->ReadFrame(index, s.FrameBitmap);
+  std::string rate = FloatToStr(source->FrameRate());
+  host.SetFrameRateText(rate);
+  if (delivered) {
+    s.FrameBitmapHolds.Remember(key, std::move(rate));
+    s.ShownPicture = s.FrameBitmap;
+  }
+  host.PictureChanged();
+  return delivered;
 }
 
 }  // namespace
@@ -41,7 +67,7 @@ bool LoadFrameImage(const std::string& name, Bitmap24& picture) {
     return true;
   }
   if (ext == ".BMP") {
-    picture = ReadBmpFile(name);
+    ReadFrameBmp(name, picture);
     return true;
   }
   return false;
@@ -52,32 +78,10 @@ bool LoadCurrentFrameImage(EditorSession& s, int32_t position, CurrentFrameHost&
   if (position < 0 || size_t(position) >= s.Model.FrameList.size())
     Raise(FormatMessage("List index out of bounds (%d)", {IntToStr(position)}));
   const std::string& entry = s.Model.FrameList[size_t(position)];
-
   std::string video;
   int32_t number = 0;
-  if (!SplitVideoEntry(entry, video, number)) {
-    const bool loaded = LoadFrameImage(entry, s.ShownPicture);
-    host.PictureChanged();
-    return loaded;
-  }
-
-  FrameSource* source = s.FrameSourceFor(s.VideoImportMethod);
-  if (!source) {
-    host.PictureChanged();
-    return false;
-  }
-  // Method 2 also reopens a video that is not open; the others trust the reader's name.
-  const bool reopen = s.OpenVideoName != video || source->ReaderFileName() != video ||
-                      (s.VideoImportMethod == 2 && !source->IsOpen());
-  if (reopen) {
-    source->Open(video);
-    s.OpenVideoName = video;
-  }
-  const bool delivered = source->ReadFrame(number - 1, s.FrameBitmap);
-  host.SetFrameRateText(FloatToStr(source->FrameRate()));
-  if (delivered) s.ShownPicture = s.FrameBitmap;
-  host.PictureChanged();
-  return delivered;
+  if (SplitFrameEntry(entry, video, number)) return LoadVideoEntry(s, video, number, host);
+  return LoadPictureEntry(s, entry, host);
 }
 
 }  // namespace qv

@@ -21,8 +21,9 @@ class CurrentFrameHost {
   virtual void PictureChanged() = 0;
 };
 
-// Loads the picture of frame `position` into session.ShownPicture. Nothing happens without
-// frames (false). An entry the list does not have raises "List index out of bounds (%d)"; a
+// Loads the picture of frame `position` into session.ShownPicture, through session.FrameBitmap:
+// when that already holds this very frame (the same file on disk, frame and import method), the
+// frame is copied from there and nothing is read. Nothing happens without frames (false). An entry the list does not have raises "List index out of bounds (%d)"; a
 // picture that cannot be read raises its file error; either way the picture stays as it was.
 // Returns whether the shown picture now holds the frame's picture: false when a video read
 // delivered nothing (the picture then stays as it was, never a stale frame of another video) or
@@ -30,7 +31,8 @@ class CurrentFrameHost {
 bool LoadCurrentFrameImage(EditorSession& session, int32_t position, CurrentFrameHost& host);
 
 // Loads a picture entry into `picture`: ".JPG" and ".BMP" (any letter case) are read, any other
-// extension leaves the picture as it was (false).
+// extension leaves the picture as it was (false). After an error `picture` may hold part of the
+// file; the current frame's loading reads into the frame bitmap, so the shown picture stays.
 bool LoadFrameImage(const std::string& name, Bitmap24& picture);
 
 }  // namespace qv

@@ -18,6 +18,7 @@ EditorSession::~EditorSession() { ReleaseMainWindowObjects(); }
 void EditorSession::CreateMainWindowObjects() {
   AviReader = std::make_unique<TAVIOlv>();
   FrameBitmap = Bitmap24();
+  FrameBitmapHolds.Forget();
   AlphaImage = Bitmap24();
   VideoImportMethod = 0;
   Undo.Reset();
@@ -37,6 +38,7 @@ void EditorSession::ReleaseMainWindowObjects() {
   if (AviReader && !AviReader->FileName.empty()) AviReader->Close();
   AviReader.reset();
   FrameBitmap = Bitmap24();
+  FrameBitmapHolds.Forget();
   AlphaImage = Bitmap24();
   MediaClose(MediaReader);
 }

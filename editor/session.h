@@ -17,6 +17,7 @@
 #include "effectimages/generator.h"
 #include "effectimages/picture_folder.h"
 #include "effectimages/source_runs.h"
+#include "editor/frame_cache.h"
 #include "media/avidshow.h"
 #include "media/davi.h"
 #include "media/frame_source.h"
@@ -90,7 +91,8 @@ class EditorSession {
   std::unique_ptr<TAVIOlv> AviReader;  // import method 0
   AviDShowState MediaReader;           // import methods 1 and 2
   TDavi Davi1;                         // the clip reader of effect clips
-  Bitmap24 FrameBitmap;                // receives frames from the video readers
+  Bitmap24 FrameBitmap;                // receives the current frame's picture from its source
+  FrameCache FrameBitmapHolds;         // which frame FrameBitmap holds (forget it before writing)
   Bitmap24 AlphaImage;                 // receives alpha pictures
   Bitmap24 ShownPicture;               // the picture the main window shows (Image1's)
   // Effect sources: the picture folder they are looked up in, Davi1 as their clip reader (tests

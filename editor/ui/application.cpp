@@ -20,7 +20,8 @@ Application::Application(std::string programFolder, QStringList arguments)
     forms_.push_back(form);
   };
   add(Form1, new TForm1(Session, Languages, Arguments));
-  add(Form2, new TForm2);
+  Form1->BuildImportMenu();
+  add(Form2, new TForm2(Session));
   add(Form4, new TForm4);
   add(Form5, new TForm5);
   add(Form6, new TForm6);
@@ -47,6 +48,7 @@ Application::Application(std::string programFolder, QStringList arguments)
   Form1->Peers.ImageProperties = Form7.get();
   Form1->Peers.LanguageDialog = Form21.get();
   Form1->Peers.Messages = Form23.get();
+  WireFrameList();
 }
 
 Application::~Application() {
@@ -76,6 +78,18 @@ Application::~Application() {
   Form4.reset();
   Form2.reset();
   Form1.reset();
+}
+
+void Application::WireFrameList() {
+  TForm2* list = Form2.get();
+  list->Peers = {Form1.get(), Form12.get(), Form23.get()};
+  Form1->Hooks.ShowFrameList = [list] { list->ShowAndEnable(); };
+  Form1->Hooks.AddMediaFile = [list](const std::string&) {
+    list->SpeedButton1Click();
+    list->SpeedButton6Click();
+  };
+  // A project opened while the window is shown replaces the list it shows.
+  QObject::connect(Form1->Open1, &QAction::triggered, list, [list] { list->SyncList(); });
 }
 
 void Application::Start() {

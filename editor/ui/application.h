@@ -11,6 +11,8 @@
 #include "editor/ui/forms.h"
 #include "editor/ui/language.h"
 #include "editor/ui/main_window.h"
+#include "media/ui/edit_text_window.h"
+#include "media/ui/frame_list_window.h"
 #include "media/ui/image_properties.h"
 
 namespace qv {
@@ -64,6 +66,8 @@ struct Application {
   void Start();
 
  private:
+  // The frame list window and the main window's commands that use it.
+  void WireFrameList();
   std::vector<Form*> forms_;
 };
 

@@ -17,7 +17,6 @@ struct LanguageFiles;
     explicit Class(QWidget* parent = nullptr) : DialogForm(Name, Caption, parent) {}     \
   };
 
-QV_SHELL_FORM(TForm2, "Form2", "Insert files to the list")
 QV_SHELL_FORM(TForm4, "Form4", "Set JPEG Quality")
 QV_SHELL_FORM(TForm5, "Form5", "Select range")
 QV_SHELL_FORM(TForm6, "Form6", "Goto frame")
@@ -27,7 +26,6 @@ QV_SHELL_FORM(TForm10, "Form10", "Open picture file")
 QV_SHELL_FORM(Topenpict, "openpict", "Open picture")
 QV_SHELL_FORM(TForm3, "Form3", "AVI")
 QV_SHELL_FORM(TForm11, "Form11", "Flicker options")
-QV_SHELL_FORM(TForm12, "Form12", "Edit text")
 QV_SHELL_FORM(TForm14, "Form14", "Interpolate options")
 QV_SHELL_FORM(TForm15, "Form15", "Blade from hilt settings")
 QV_SHELL_FORM(TForm16, "Form16", "Change screen resulution")

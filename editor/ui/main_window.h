@@ -90,6 +90,7 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   QAction* Undo1;   // Ctrl+Z
   QAction* Copy1;   // Ctrl+C
   QAction* Paste1;  // Ctrl+V
+  QAction* BMPs2 = nullptr;  // "Import"
   QMenu* Lang1;
   QAction* Createtemplate1;
   QAction* Save1;
@@ -118,6 +119,11 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   void New1Click();
   void Open1Click();
   void Saveas1Click();
+
+  // "Import": the menu item (in front of the Language menu) and its command, which shows the
+  // frame list window.
+  void BuildImportMenu();
+  void BMPs2Click();
 
   // Language menu.
   void Lang1Click();

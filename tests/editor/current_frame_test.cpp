@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <fstream>
 
 #include "base/bmp_file.h"
 #include "base/error.h"
@@ -120,6 +121,50 @@ TEST_F(CurrentFrameTest, PictureEntriesAndEntriesThatAreNoFrameReference) {
   EXPECT_EQ(Shown(), MakeColor(0, 0, 255));
   EXPECT_TRUE(video->opens.empty());
   EXPECT_THROW(LoadCurrentFrameImage(s, 4, host), Error);
+  EXPECT_EQ(Shown(), MakeColor(0, 0, 255));
+}
+
+// Preview, Render Frame and the export read the current frame again and again: the frame bitmap
+// still holds it, so it is copied, never read again, and the copy is the clean frame.
+TEST_F(CurrentFrameTest, ARepeatedReadCopiesTheFrameTheFrameBitmapHolds) {
+  const std::string clip = dir.path().toStdString() + "/clip.mp4";  // the fake reads no bytes
+  std::ofstream(clip) << "one";
+  SetList({clip + "/1", clip + "/2"});
+  ASSERT_TRUE(LoadCurrentFrameImage(s, 0, host));
+  const Bitmap24 frame0 = s.ShownPicture;
+  s.ShownPicture.fill(MakeColor(255, 255, 255));  // a render drew over it
+  ASSERT_TRUE(LoadCurrentFrameImage(s, 0, host));
+  EXPECT_EQ(s.ShownPicture, frame0);
+  EXPECT_EQ(video->reads, (std::vector<int32_t>{0}));
+  EXPECT_EQ(host.rates.size(), 2u);  // the frame rate is shown again as well
+  EXPECT_EQ(host.repaints, 2);
+
+  // One frame is held: another one in between means a read.
+  ASSERT_TRUE(LoadCurrentFrameImage(s, 1, host));
+  ASSERT_TRUE(LoadCurrentFrameImage(s, 0, host));
+  EXPECT_EQ(video->reads, (std::vector<int32_t>{0, 1, 0}));
+  // A changed file is read again.
+  std::ofstream(clip) << "changed";
+  ASSERT_TRUE(LoadCurrentFrameImage(s, 0, host));
+  EXPECT_EQ(video->reads, (std::vector<int32_t>{0, 1, 0, 0}));
+  // So is the same frame through another import method.
+  auto other = std::make_unique<FakeVideo>();
+  FakeVideo* method2 = other.get();
+  s.ReplaceFrameSource(2, std::move(other));
+  s.VideoImportMethod = 2;
+  ASSERT_TRUE(LoadCurrentFrameImage(s, 0, host));
+  EXPECT_EQ(method2->reads, (std::vector<int32_t>{0}));
+}
+
+TEST_F(CurrentFrameTest, ARepeatedPictureIsTheOneOnDisk) {
+  const std::string path = Picture("frame.bmp", MakeColor(255, 0, 0));
+  SetList({path});
+  ASSERT_TRUE(LoadCurrentFrameImage(s, 0, host));
+  s.ShownPicture.fill(MakeColor(1, 2, 3));
+  ASSERT_TRUE(LoadCurrentFrameImage(s, 0, host));
+  EXPECT_EQ(Shown(), MakeColor(255, 0, 0));
+  Picture("frame.bmp", MakeColor(0, 0, 255));  // the same name and size, another picture
+  ASSERT_TRUE(LoadCurrentFrameImage(s, 0, host));
   EXPECT_EQ(Shown(), MakeColor(0, 0, 255));
 }
 
