@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -65,6 +67,54 @@ void TrackBar::SetRange(int minimum, int maximum) {
   quiet_ = true;
   setRange(minimum, maximum);
   quiet_ = false;
+}
+
+void TrackBar::SetSelStart(int position) {
+  selStart_ = position;
+  update();
+}
+
+void TrackBar::SetSelEnd(int position) {
+  selEnd_ = position;
+  update();
+}
+
+bool TrackBar::SelectionShown() const {
+  return !(selStart_ == 0 && selEnd_ == 0) && selEnd_ >= selStart_ && selEnd_ >= minimum() &&
+         selStart_ <= maximum();
+}
+
+// The groove and the tick marks, the selection over the groove, then the handle on top.
+void TrackBar::paintEvent(QPaintEvent* event) {
+  if (!SelectionShown()) {
+    QSlider::paintEvent(event);
+    return;
+  }
+  QStylePainter painter(this);
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks;
+  painter.drawComplexControl(QStyle::CC_Slider, option);
+
+  const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const bool horizontal = orientation() == Qt::Horizontal;
+  const int handleLength = horizontal ? handle.width() : handle.height();
+  const int span = (horizontal ? groove.width() : groove.height()) - handleLength;
+  auto at = [&](int value) {
+    const int v = std::clamp(value, minimum(), maximum());
+    return QStyle::sliderPositionFromValue(minimum(), maximum(), v, std::max(span, 0), option.upsideDown) +
+           handleLength / 2;
+  };
+  const int a = at(selStart_), b = at(selEnd_);
+  const int from = std::min(a, b) - 2, length = std::abs(b - a) + 5;
+  const int thickness = 6;
+  QRect band = horizontal ? QRect(groove.x() + from, groove.center().y() - thickness / 2, length, thickness)
+                          : QRect(groove.center().x() - thickness / 2, groove.y() + from, thickness, length);
+  painter.fillRect(band, palette().color(QPalette::Highlight));
+
+  option.subControls = QStyle::SC_SliderHandle;
+  painter.drawComplexControl(QStyle::CC_Slider, option);
 }
 
 // ---------------------------------------------------------------------------------------------
