@@ -47,6 +47,10 @@ Application::Application(std::string programFolder, QStringList arguments)
   Form1->Peers.ImageProperties = Form7.get();
   Form1->Peers.LanguageDialog = Form21.get();
   Form1->Peers.Messages = Form23.get();
+  Form1->Peers.JpegQuality = Form4.get();
+  Form1->Peers.FrameRange = Form5.get();
+  Form1->Peers.Progress = Form17.get();
+  Form1->ConnectExportWindows();
 }
 
 Application::~Application() {

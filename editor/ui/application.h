@@ -12,6 +12,9 @@
 #include "editor/ui/language.h"
 #include "editor/ui/main_window.h"
 #include "media/ui/image_properties.h"
+#include "media/ui/jpeg_quality_dialog.h"
+#include "media/ui/progress_window.h"
+#include "media/ui/range_dialog.h"
 
 namespace qv {
 

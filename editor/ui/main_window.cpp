@@ -51,7 +51,11 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   Picture = std::make_unique<PictureArea>(*this, S.ShownPicture, central);
   left->addWidget(Picture->ScrollBox1, 1);
   Bottom = std::make_unique<BottomPanel>(*this, central);
-  left->addWidget(Bottom->Widget);
+  Marks = std::make_unique<ExportButtons>(*this, central);
+  auto* bottomRow = new QHBoxLayout;
+  bottomRow->addWidget(Bottom->Widget, 1);
+  bottomRow->addWidget(Marks->Widget, 0, Qt::AlignTop);
+  left->addLayout(bottomRow);
   PageControl1 = new QTabWidget(central);
   BuildTabs();
   columns->addWidget(PageControl1);
@@ -63,6 +67,7 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   Settings->CheckBox8->OnClick = [this] { setfocusClick(); };
   Settings->Edit8->OnChange = [this] { Edit8Change(Settings->Edit8); };
   Settings->Edit9->OnChange = [this] { Edit8Change(Settings->Edit9); };
+  BuildExport();
 
   FormCreate();
 }
@@ -166,6 +171,12 @@ bool TForm1::FormCloseQuery() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (S.Exporting) {
+    S.AbortRequested = true;
+    closeAfterExport_ = true;
+    event->ignore();
+    return;
+  }
   bool mayClose = false;
   Entry([&] { mayClose = FormCloseQuery(); });
   if (!mayClose) {

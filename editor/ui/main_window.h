@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "editor/current_frame.h"
+#include "editor/export_command.h"
 #include "editor/session.h"
 #include "editor/ui/bottom_panel.h"
+#include "editor/ui/export_buttons.h"
 #include "editor/ui/layer_panel.h"
 #include "editor/ui/picture_area.h"
 #include "editor/ui/settings_tab.h"
@@ -26,7 +28,10 @@
 
 namespace qv {
 
+class TForm4;
+class TForm5;
 class TForm7;
+class TForm17;
 class TForm21;
 class TForm23;
 struct LanguageFiles;
@@ -35,6 +40,9 @@ struct LanguageFiles;
 // hands them over once every window exists.
 struct MainWindowPeers {
   TForm7* ImageProperties = nullptr;  // its "Framerate" shows the rate of the video read last
+  TForm4* JpegQuality = nullptr;      // the JPG export's quality
+  TForm5* FrameRange = nullptr;       // the range dialog; "Mark in" and "Mark out" fill it
+  TForm17* Progress = nullptr;        // the progress window of a running export
   TForm21* LanguageDialog = nullptr;
   TForm23* Messages = nullptr;
 };
@@ -50,6 +58,11 @@ struct TForm1Hooks {
   // The frame list window's Add and OK for a media file, without showing the window
   // (ExternalAdd and ExternalAddFileName are set when it runs).
   std::function<void(const std::string& fileName)> AddMediaFile;
+  // The layer panel's "Auto preview" unticked (an export does it before its first frame).
+  std::function<void()> UntickAutoPreview;
+  // An export's frames are being written (true) or no longer (false): the frame list's OK is
+  // disabled meanwhile.
+  std::function<void(bool running)> ExportRunning;
 };
 
 // The picture area's cursor: a 32 x 32 outline of a right triangle with its right angle at the
@@ -84,10 +97,16 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   QAction* Save1;
   QFileDialog* OpenDialog1;
   QFileDialog* SaveDialog1;
+  QMenu* Export1;
+  QAction* BMPs1;
+  QAction* JPGs1;
+  QAction* AVI2;
+  QFileDialog* SavePictureDialog1;  // the exports' file name
 
   // Regions.
   std::unique_ptr<PictureArea> Picture;
   std::unique_ptr<BottomPanel> Bottom;
+  std::unique_ptr<ExportButtons> Marks;  // "Stop", "Mark in", "Mark out"
   QTabWidget* PageControl1;
   TabSheet* TabSheet1;  // "Effect"
   TabSheet* TabSheet2;  // "Mask"
@@ -126,6 +145,16 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
   // "Move image" x and y.
   void Edit8Change(Edit* sender);
 
+  // Export menu, "Stop", "Mark in" and "Mark out".
+  void BMPs1Click();
+  void JPGs1Click();
+  void AVI2Click();
+  void SpeedButton14Click();
+  void SpeedButton15Click();
+  void SpeedButton16Click();
+  // The range dialog and the progress window read the frame slider; "Abort" stops the export.
+  void ConnectExportWindows();
+
   // The layer count applied to the project and to the layer up-downs' maxima.
   void SetLayerCount(int32_t count);
 
@@ -142,6 +171,11 @@ class TForm1 : public QMainWindow, public Form, public CurrentFrameHost {
  private:
   void BuildMenus();
   void BuildTabs();
+  void BuildExport();
+  void RunExportCommand(ExportKind kind);
+  // A close request while an export runs: the export is asked to end and the window closes
+  // after it.
+  bool closeAfterExport_ = false;
   LanguageFiles& languages_;
   QStringList arguments_;
   std::vector<QAction*> languageItems_;
