@@ -16,9 +16,12 @@ namespace qv {
 namespace {
 
 // Marks the export as running from the first change it makes until it ends, however it ends.
+// A stop asked for before it started is forgotten; one asked for from here on (also while the
+// compressor chooser is open) ends it after its first frame.
 class RunningExport {
  public:
   RunningExport(EditorSession& s, ExportDialogs& dialogs) : s_(s), dialogs_(dialogs) {
+    s_.AbortRequested = false;
     s_.Exporting = true;
     dialogs_.ExportRunning(true);
   }
@@ -120,7 +123,6 @@ void RunExport(ExportKind kind, EditorSession& s, ExportDialogs& dialogs, Export
       if (!writer) return;
       break;
   }
-  s.AbortRequested = false;
   RunExportLoop(first, last, step, *writer, progress);
 }
 

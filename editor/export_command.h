@@ -51,9 +51,9 @@ class ExportDialogs {
 
 // Runs one export. An error (a conversion error, a refused setting, a file that cannot be
 // written, a frame that cannot be read) is raised; what was written before it stays whole.
-// session.Exporting is set while the frames are written; session.AbortRequested is cleared
-// before the first frame, so a "Stop" pressed while nothing was exporting does not end this
-// export.
+// session.Exporting is set from the last question on until the export ends;
+// session.AbortRequested is cleared then, so a "Stop" pressed while nothing was exporting does
+// not end this export.
 void RunExport(ExportKind kind, EditorSession& session, ExportDialogs& dialogs, ExportFrameStep& step,
                ExportProgress& progress);
 
