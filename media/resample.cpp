@@ -30,12 +30,22 @@ inline uint8_t ClampByte(int32_t v) { return uint8_t(std::clamp(v, 0, 255)); }
 
 // The vertical pass of one output row: the sum over the taps of weight x input row, kept at
 // 64 times the pixel value (the weights are 1/16384, hence >> 8). `n` values of every row.
+// The sums are kept for a stretch of the row at a time, tap after tap, so the compiler can
+// vectorise the inner loops.
 void VerticalRowPortable(const uint8_t* const* rows, const int16_t* weights, int count, size_t n,
                          int16_t* out) {
-  for (size_t j = 0; j < n; ++j) {
-    int32_t sum = 128;
-    for (int k = 0; k < count; ++k) sum += int32_t(weights[k]) * rows[k][j];
-    out[j] = int16_t(sum >> 8);
+  constexpr size_t kStretch = 512;
+  int32_t sums[kStretch];
+  for (size_t j0 = 0; j0 < n; j0 += kStretch) {
+    const size_t m = std::min(kStretch, n - j0);
+    for (size_t j = 0; j < m; ++j) sums[j] = 128;
+    for (int k = 0; k < count; ++k) {
+      const int32_t w = weights[k];
+      if (w == 0) continue;
+      const uint8_t* r = rows[k] + j0;
+      for (size_t j = 0; j < m; ++j) sums[j] += w * r[j];
+    }
+    for (size_t j = 0; j < m; ++j) out[j0 + j] = int16_t(sums[j] >> 8);
   }
 }
 
