@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStyleOptionSlider>
+#include <QPolygon>
 #include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -108,10 +109,27 @@ void TrackBar::paintEvent(QPaintEvent* event) {
   };
   const int a = at(selStart_), b = at(selEnd_);
   const int from = std::min(a, b) - 2, length = std::abs(b - a) + 5;
-  const int thickness = 6;
-  QRect band = horizontal ? QRect(groove.x() + from, groove.center().y() - thickness / 2, length, thickness)
-                          : QRect(groove.center().x() - thickness / 2, groove.y() + from, thickness, length);
-  painter.fillRect(band, palette().color(QPalette::Highlight));
+  const int thickness = 8;
+  const QRect band = horizontal ? QRect(groove.x() + from, groove.center().y() - thickness / 2, length, thickness)
+                                : QRect(groove.center().x() - thickness / 2, groove.y() + from, thickness, length);
+  // Darker than the highlight some styles fill the groove with up to the handle.
+  const QColor colour = palette().color(QPalette::Highlight).darker(170);
+  painter.fillRect(band, colour);
+  // A small triangle beside the groove at each end of the selection.
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  for (int end : {a, b}) {
+    QPolygon mark;
+    if (horizontal) {
+      const int x = groove.x() + end, y = band.bottom() + 1;
+      mark << QPoint(x, y) << QPoint(x - 4, y + 5) << QPoint(x + 4, y + 5);
+    } else {
+      const int x = band.right() + 1, y = groove.y() + end;
+      mark << QPoint(x, y) << QPoint(x + 5, y - 4) << QPoint(x + 5, y + 4);
+    }
+    painter.drawPolygon(mark);
+  }
 
   option.subControls = QStyle::SC_SliderHandle;
   painter.drawComplexControl(QStyle::CC_Slider, option);
