@@ -23,6 +23,7 @@ extern "C" {
 #include "media/avi_reader.h"
 #include "media/avi_writer.h"
 #include "media/export_names.h"
+#include "tests/base/error_text.h"
 
 namespace qv {
 namespace {
@@ -148,14 +149,7 @@ class FullFramesChooser {
   CompressorChooser previous_;
 };
 
-std::string ErrorText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::ErrorText;
 
 class ExportCommandTest : public ::testing::Test {
  protected:

@@ -16,20 +16,14 @@ extern "C" {
 #include "media/avi_export.h"
 #include "media/export_loop.h"
 #include "media/export_names.h"
+#include "tests/base/error_text.h"
 #include "avi_fixture.h"
 #include "writer_support.h"
 
 namespace qv {
 namespace {
 
-std::string ErrorText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::ErrorText;
 
 TEST(ExportNames, NumberedPicturesAndTheAviName) {
   struct Case {
