@@ -185,7 +185,10 @@ void BM_Export(benchmark::State& state) {
       return;
     }
     qv::RunExportLoop(0, kFramesPerExport - 1, step, *writer, progress);
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    // The export from the writer's opening to its closing; removing the files is not part of it.
+    state.SetIterationTime(ms / 1000.0);
+    totalMs += ms;
   }
   const double frames = double(state.iterations()) * kFramesPerExport;
   state.SetItemsProcessed(int64_t(frames));
@@ -269,6 +272,6 @@ BENCHMARK(BM_SwscaleLanczosGbrp)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 BENCHMARK(BM_PlainBmpDecode)->Args({720, 576})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBmpEncode)->Args({720, 576})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainJpegEncode)->Args({720, 576})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Export)->Apply(ExportArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_Export)->Apply(ExportArgs)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
 }  // namespace

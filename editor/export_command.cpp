@@ -44,6 +44,11 @@ class NoFramesWriter : public ExportWriter {
   void Close() override {}
 };
 
+bool ExportTargetExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(path), error);
+}
+
 // The AVI file's settings, read and checked one field at a time in the order they are needed,
 // and the writer opened with them; nothing when the user declines (the replace question, the
 // compressor chooser's Cancel). Nothing is written before every field has passed.
@@ -82,11 +87,6 @@ std::unique_ptr<ExportWriter> OpenAviExport(const std::string& chosen, int32_t f
 }
 
 }  // namespace
-
-bool ExportTargetExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(path), error);
-}
 
 void RunExport(ExportKind kind, EditorSession& s, ExportDialogs& dialogs, ExportFrameStep& step,
                ExportProgress& progress) {

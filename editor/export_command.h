@@ -57,7 +57,4 @@ class ExportDialogs {
 void RunExport(ExportKind kind, EditorSession& session, ExportDialogs& dialogs, ExportFrameStep& step,
                ExportProgress& progress);
 
-// Whether a file or folder of that name exists.
-bool ExportTargetExists(const std::string& path);
-
 }  // namespace qv
