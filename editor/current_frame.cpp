@@ -73,7 +73,9 @@ bool LoadFrameImage(const std::string& name, Bitmap24& picture) {
   return false;
 }
 
-bool LoadCurrentFrameImage(EditorSession& s, int32_t position, CurrentFrameHost& host) {
+namespace {
+
+bool LoadIntoShownPicture(EditorSession& s, int32_t position, CurrentFrameHost& host) {
   if (s.Model.FrameCount <= 0) return false;
   if (position < 0 || size_t(position) >= s.Model.FrameList.size())
     Raise(FormatMessage("List index out of bounds (%d)", {IntToStr(position)}));
@@ -82,6 +84,15 @@ bool LoadCurrentFrameImage(EditorSession& s, int32_t position, CurrentFrameHost&
   int32_t number = 0;
   if (SplitFrameEntry(entry, video, number)) return LoadVideoEntry(s, video, number, host);
   return LoadPictureEntry(s, entry, host);
+}
+
+}  // namespace
+
+bool LoadCurrentFrameImage(EditorSession& s, int32_t position, CurrentFrameHost& host) {
+  // Set before the loading, so a loading that fails with an error leaves it false too.
+  s.FrameDelivered = false;
+  s.FrameDelivered = LoadIntoShownPicture(s, position, host);
+  return s.FrameDelivered;
 }
 
 }  // namespace qv

@@ -27,7 +27,8 @@ class CurrentFrameHost {
 // picture that cannot be read raises its file error; either way the picture stays as it was.
 // Returns whether the shown picture now holds the frame's picture: false when a video read
 // delivered nothing (the picture then stays as it was, never a stale frame of another video) or
-// when the entry is no picture kind that is read (the picture stays as it was).
+// when the entry is no picture kind that is read (the picture stays as it was). The result is
+// also kept in session.FrameDelivered (false after an error), for the export's frame loop.
 bool LoadCurrentFrameImage(EditorSession& session, int32_t position, CurrentFrameHost& host);
 
 // Loads a picture entry into `picture`: ".JPG" and ".BMP" (any letter case) are read, any other

@@ -74,6 +74,7 @@ class EditorSession {
   bool KeyHeld = false;         // a navigation key is held on the frame slider
   bool AbortRequested = false;  // "Stop" or "Abort" asked the running export to end
   bool Exporting = false;       // an export loop is running
+  bool FrameDelivered = false;  // the last loading of the current frame gave its picture
   bool Playing = false;         // the playback loop is running
   int32_t PlayStep = 0;         // frames per playback step
   bool PictNeedsRefresh = false;

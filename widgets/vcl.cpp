@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyleOptionSlider>
+#include <QPolygon>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -65,6 +68,71 @@ void TrackBar::SetRange(int minimum, int maximum) {
   quiet_ = true;
   setRange(minimum, maximum);
   quiet_ = false;
+}
+
+void TrackBar::SetSelStart(int position) {
+  selStart_ = position;
+  update();
+}
+
+void TrackBar::SetSelEnd(int position) {
+  selEnd_ = position;
+  update();
+}
+
+bool TrackBar::SelectionShown() const {
+  return !(selStart_ == 0 && selEnd_ == 0) && selEnd_ >= selStart_ && selEnd_ >= minimum() &&
+         selStart_ <= maximum();
+}
+
+// The groove and the tick marks, the selection over the groove, then the handle on top.
+void TrackBar::paintEvent(QPaintEvent* event) {
+  if (!SelectionShown()) {
+    QSlider::paintEvent(event);
+    return;
+  }
+  QStylePainter painter(this);
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks;
+  painter.drawComplexControl(QStyle::CC_Slider, option);
+
+  const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const bool horizontal = orientation() == Qt::Horizontal;
+  const int handleLength = horizontal ? handle.width() : handle.height();
+  const int span = (horizontal ? groove.width() : groove.height()) - handleLength;
+  auto at = [&](int value) {
+    const int v = std::clamp(value, minimum(), maximum());
+    return QStyle::sliderPositionFromValue(minimum(), maximum(), v, std::max(span, 0), option.upsideDown) +
+           handleLength / 2;
+  };
+  const int a = at(selStart_), b = at(selEnd_);
+  const int from = std::min(a, b) - 2, length = std::abs(b - a) + 5;
+  const int thickness = 8;
+  const QRect band = horizontal ? QRect(groove.x() + from, groove.center().y() - thickness / 2, length, thickness)
+                                : QRect(groove.center().x() - thickness / 2, groove.y() + from, thickness, length);
+  // Darker than the highlight some styles fill the groove with up to the handle.
+  const QColor colour = palette().color(QPalette::Highlight).darker(170);
+  painter.fillRect(band, colour);
+  // A small triangle beside the groove at each end of the selection.
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  for (int end : {a, b}) {
+    QPolygon mark;
+    if (horizontal) {
+      const int x = groove.x() + end, y = band.bottom() + 1;
+      mark << QPoint(x, y) << QPoint(x - 4, y + 5) << QPoint(x + 4, y + 5);
+    } else {
+      const int x = band.right() + 1, y = groove.y() + end;
+      mark << QPoint(x, y) << QPoint(x + 5, y - 4) << QPoint(x + 5, y + 4);
+    }
+    painter.drawPolygon(mark);
+  }
+
+  option.subControls = QStyle::SC_SliderHandle;
+  painter.drawComplexControl(QStyle::CC_Slider, option);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,6 +73,8 @@ inline std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 // Slider. SetPosition, SetMin, SetMax and SetRange never run OnChange; the position is kept in
 // range; a maximum below the minimum (or a minimum above the maximum) is not applied. A move by
 // the user (mouse, keys) runs OnChange.
+// A selection from SelStart to SelEnd is drawn over the groove (the part inside the range),
+// unless both are 0 or the end lies before the start; setting it runs no handler.
 class TrackBar : public QSlider {
   Q_OBJECT
  public:
@@ -84,12 +86,22 @@ class TrackBar : public QSlider {
   void SetRange(int minimum, int maximum);
   int Min() const { return minimum(); }
   int Max() const { return maximum(); }
+  int SelStart() const { return selStart_; }
+  int SelEnd() const { return selEnd_; }
+  void SetSelStart(int position);
+  void SetSelEnd(int position);
+  bool SelectionShown() const;
 
   std::function<void()> OnChange;
   int Tag = 0;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   bool quiet_ = false;
+  int selStart_ = 0;
+  int selEnd_ = 0;
 };
 
 // Free-text edit. SetText runs OnChange directly when the text changes; typing runs it guarded.

@@ -49,6 +49,10 @@ Application::Application(std::string programFolder, QStringList arguments)
   Form1->Peers.LanguageDialog = Form21.get();
   Form1->Peers.Messages = Form23.get();
   WireFrameList();
+  Form1->Peers.JpegQuality = Form4.get();
+  Form1->Peers.FrameRange = Form5.get();
+  Form1->Peers.Progress = Form17.get();
+  Form1->ConnectExportWindows();
 }
 
 Application::~Application() {
@@ -88,6 +92,8 @@ void Application::WireFrameList() {
     list->SpeedButton1Click();
     list->SpeedButton6Click();
   };
+  // While an export writes its frames the frame list cannot change the frame count.
+  Form1->Hooks.ExportRunning = [list](bool running) { list->SpeedButton6->setEnabled(!running); };
   // A project opened while the window is shown replaces the list it shows.
   QObject::connect(Form1->Open1, &QAction::triggered, list, [list] { list->SyncList(); });
 }

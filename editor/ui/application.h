@@ -14,6 +14,9 @@
 #include "media/ui/edit_text_window.h"
 #include "media/ui/frame_list_window.h"
 #include "media/ui/image_properties.h"
+#include "media/ui/jpeg_quality_dialog.h"
+#include "media/ui/progress_window.h"
+#include "media/ui/range_dialog.h"
 
 namespace qv {
 

@@ -18,6 +18,7 @@ TForm23::TForm23(QWidget* parent) : DialogForm("Form23", "Messages", parent) {
   Label5 = label("Label5", "Fps (empty for auto, use \".\" as decimal point):");
   Label6 = label("Label6", "Open Vrond Color");
   Label7 = label("Label7", "Open Vrond Blade");
+  Label8 = label("Label8", "%s already exists. Do you want to replace it?");
 }
 
 }  // namespace qv

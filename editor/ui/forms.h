@@ -17,8 +17,6 @@ struct LanguageFiles;
     explicit Class(QWidget* parent = nullptr) : DialogForm(Name, Caption, parent) {}     \
   };
 
-QV_SHELL_FORM(TForm4, "Form4", "Set JPEG Quality")
-QV_SHELL_FORM(TForm5, "Form5", "Select range")
 QV_SHELL_FORM(TForm6, "Form6", "Goto frame")
 QV_SHELL_FORM(TForm8, "Form8", "Frame manager")
 QV_SHELL_FORM(TForm9, "Form9", "Set Min and Max values")
@@ -29,7 +27,6 @@ QV_SHELL_FORM(TForm11, "Form11", "Flicker options")
 QV_SHELL_FORM(TForm14, "Form14", "Interpolate options")
 QV_SHELL_FORM(TForm15, "Form15", "Blade from hilt settings")
 QV_SHELL_FORM(TForm16, "Form16", "Change screen resulution")
-QV_SHELL_FORM(TForm17, "Form17", "Process status")
 QV_SHELL_FORM(TForm18, "Form18", "Color generator")
 QV_SHELL_FORM(TForm19, "Form19", "Modify point order")
 QV_SHELL_FORM(TForm20, "Form20", "")
@@ -76,6 +73,7 @@ class TForm23 : public DialogForm {
   QLabel* Label5;  // frame-rate box prompt
   QLabel* Label6;  // colour source browser caption
   QLabel* Label7;  // blade source browser caption
+  QLabel* Label8;  // the question before an export replaces a file ("%s": its name)
 };
 
 }  // namespace qv

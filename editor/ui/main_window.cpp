@@ -52,7 +52,11 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   Picture = std::make_unique<PictureArea>(*this, S.ShownPicture, central);
   left->addWidget(Picture->ScrollBox1, 1);
   Bottom = std::make_unique<BottomPanel>(*this, central);
-  left->addWidget(Bottom->Widget);
+  Marks = std::make_unique<ExportButtons>(*this, central);
+  auto* bottomRow = new QHBoxLayout;
+  bottomRow->addWidget(Bottom->Widget, 1);
+  bottomRow->addWidget(Marks->Widget, 0, Qt::AlignTop);
+  left->addLayout(bottomRow);
   auto* right = new QVBoxLayout;
   columns->addLayout(right);
   PageControl1 = new QTabWidget(central);
@@ -71,6 +75,7 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   Settings->Edit9->OnChange = [this] { Edit8Change(Settings->Edit9); };
   panelHost_ = std::make_unique<TForm1PanelHost>(*this);
   WireLayerPanel();
+  BuildExport();
 
   FormCreate();
 }
@@ -175,6 +180,12 @@ bool TForm1::FormCloseQuery() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (S.Exporting) {
+    S.AbortRequested = true;
+    closeAfterExport_ = true;
+    event->ignore();
+    return;
+  }
   bool mayClose = false;
   Entry([&] { mayClose = FormCloseQuery(); });
   if (!mayClose) {

@@ -18,8 +18,10 @@
 
 #include "editor/current_frame.h"
 #include "editor/render_host.h"
+#include "editor/export_command.h"
 #include "editor/session.h"
 #include "editor/ui/bottom_panel.h"
+#include "editor/ui/export_buttons.h"
 #include "editor/ui/layer_panel.h"
 #include "editor/ui/picture_area.h"
 #include "editor/ui/settings_tab.h"
@@ -28,7 +30,10 @@
 namespace qv {
 
 class TForm1PanelHost;
+class TForm4;
+class TForm5;
 class TForm7;
+class TForm17;
 class TForm21;
 class TForm23;
 struct LanguageFiles;
@@ -37,6 +42,9 @@ struct LanguageFiles;
 // hands them over once every window exists.
 struct MainWindowPeers {
   TForm7* ImageProperties = nullptr;  // its "Framerate" shows the rate of the video read last
+  TForm4* JpegQuality = nullptr;      // the JPG export's quality
+  TForm5* FrameRange = nullptr;       // the range dialog; "Mark in" and "Mark out" fill it
+  TForm17* Progress = nullptr;        // the progress window of a running export
   TForm21* LanguageDialog = nullptr;
   TForm23* Messages = nullptr;
 };
@@ -57,6 +65,9 @@ struct TForm1Hooks {
   // The frame manager following the frame change: when it is visible it takes the layer edit's
   // text and the frame position and refreshes its grid.
   std::function<void(const std::string& layerText, int32_t frame)> FrameManagerFollow;
+  // An export's frames are being written (true) or no longer (false): the frame list's OK is
+  // disabled meanwhile.
+  std::function<void(bool running)> ExportRunning;
 };
 
 // The picture area's cursor: a 32 x 32 outline of a right triangle with its right angle at the
@@ -96,10 +107,16 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   QAction* Save1;
   QFileDialog* OpenDialog1;
   QFileDialog* SaveDialog1;
+  QMenu* Export1;
+  QAction* BMPs1;
+  QAction* JPGs1;
+  QAction* AVI2;
+  QFileDialog* SavePictureDialog1;  // the exports' file name
 
   // Regions.
   std::unique_ptr<PictureArea> Picture;
   std::unique_ptr<BottomPanel> Bottom;
+  std::unique_ptr<ExportButtons> Marks;  // "Stop", "Mark in", "Mark out"
   QTabWidget* PageControl1;
   QWidget* UnderTabs;  // the column below the tabs
   TabSheet* TabSheet1;  // "Effect"
@@ -180,6 +197,16 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   // "Move image" x and y.
   void Edit8Change(Edit* sender);
 
+  // Export menu, "Stop", "Mark in" and "Mark out".
+  void BMPs1Click();
+  void JPGs1Click();
+  void AVI2Click();
+  void SpeedButton14Click();
+  void SpeedButton15Click();
+  void SpeedButton16Click();
+  // The range dialog and the progress window read the frame slider; "Abort" stops the export.
+  void ConnectExportWindows();
+
   // The layer count applied to the project and to the layer up-downs' maxima.
   void SetLayerCount(int32_t count);
 
@@ -212,6 +239,11 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   void WireLayerPanel();
   void WireModeMenus();
   std::unique_ptr<TForm1PanelHost> panelHost_;
+  void BuildExport();
+  void RunExportCommand(ExportKind kind);
+  // A close request while an export runs: the export is asked to end and the window closes
+  // after it.
+  bool closeAfterExport_ = false;
   LanguageFiles& languages_;
   QStringList arguments_;
   std::vector<QAction*> languageItems_;

@@ -107,6 +107,17 @@ TEST_F(CurrentFrameTest, AFrameThatIsNotDeliveredLeavesThePictureAsItWas) {
   EXPECT_EQ(s.ShownPicture, before);
 }
 
+TEST_F(CurrentFrameTest, TheSessionKeepsWhetherTheLastLoadingDeliveredItsPicture) {
+  SetList({"/v/a.mp4/1", "/v/broken.mp4/1", dir.path().toStdString() + "/missing.bmp"});
+  LoadCurrentFrameImage(s, 0, host);
+  EXPECT_TRUE(s.FrameDelivered);
+  LoadCurrentFrameImage(s, 1, host);
+  EXPECT_FALSE(s.FrameDelivered);
+  LoadCurrentFrameImage(s, 0, host);
+  EXPECT_THROW(LoadCurrentFrameImage(s, 2, host), Error);
+  EXPECT_FALSE(s.FrameDelivered);
+}
+
 TEST_F(CurrentFrameTest, PictureEntriesAndEntriesThatAreNoFrameReference) {
   const std::string red = Picture("red.bmp", MakeColor(255, 0, 0));
   const std::string upper = Picture("BLUE.BMP", MakeColor(0, 0, 255));
