@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/parallel.h"
+
 namespace qv {
 
 GreyPlane::GreyPlane(int width, int height) { setSize(width, height); }
@@ -14,11 +16,17 @@ void GreyPlane::setSize(int width, int height) {
   Bitmap24::CheckSize(width, height);
   width_ = width;
   height_ = height;
-  pixels_.assign(size_t(width) * size_t(height), 0);
+  pixels_.resize(size_t(width) * size_t(height));
+  fill(0);
 }
 
 void GreyPlane::fill(uint8_t value) {
-  if (!pixels_.empty()) std::memset(pixels_.data(), value, pixels_.size());
+  if (pixels_.empty()) return;
+  const size_t rowBytes = size_t(width_);
+  // A core writes about 16 bytes a nanosecond.
+  ParallelFor(height_, GrainForCost(int64_t(rowBytes / 16 + 1)), [&](int64_t y0, int64_t y1) {
+    std::memset(pixels_.data() + size_t(y0) * rowBytes, value, size_t(y1 - y0) * rowBytes);
+  });
 }
 
 void ExpandGreyRect(const GreyPlane& grey, Bitmap24& out, int x0, int y0, int x1, int y1) {
