@@ -489,12 +489,6 @@ BoxPicture Downsample(const BlockReducer& reducer, EffectBox r, int64_t rowCost)
   return out;
 }
 
-// The grey alpha of frame row y, columns x0..x0+width-1, as three equal bytes per pixel.
-void ExpandGreyRow(const GreyPlane& grey, int64_t y, int64_t x0, int64_t width, uint8_t* dst) {
-  const uint8_t* s = grey.row(int(y)) + x0;
-  for (int64_t i = 0; i < width; ++i, dst += 3) dst[0] = dst[1] = dst[2] = s[i];
-}
-
 }  // namespace
 
 
@@ -608,7 +602,7 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
         if (greyReducer)
           greyReducer->Row(y, alphaRow.data(), scratch);
         else
-          ExpandGreyRow(*Alpha.grey, y, x0, int64_t(bw), alphaRow.data());
+          ExpandGreyPixels(Alpha.grey->row(y) + x0, int64_t(bw), alphaRow.data());
         a = alphaRow.data();
       }
       if (mask.empty()) {

@@ -64,6 +64,10 @@ class GreyPlane {
   std::vector<uint8_t, UninitializedAllocator<uint8_t>> pixels_;
 };
 
+// `count` grey bytes as grey 24-bit pixels (three equal bytes each); nothing beyond them is
+// written.
+void ExpandGreyPixels(const uint8_t* grey, int64_t count, uint8_t* out);
+
 // Writes the grey pixels of columns x0..x1-1 and rows y0..y1-1 (clipped to both pictures, which
 // are expected to have the same size) into `out` as grey 24-bit pixels (three equal bytes).
 void ExpandGreyRect(const GreyPlane& grey, Bitmap24& out, int x0, int y0, int x1, int y1);
