@@ -149,6 +149,9 @@ inline void AddWeightedPixel(const uint8_t* s, const uint8_t* f, uint8_t* t, con
   t[0] = r0, t[1] = r1, t[2] = r2;
 }
 
+using PairRun = void (*)(const uint8_t*, const uint8_t*, uint8_t*, size_t);
+using AlphaRun = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, size_t);
+
 #if defined(__x86_64__)
 #define QV_COMPOSITE_AVX2 1
 
@@ -196,49 +199,32 @@ QV_AVX2 inline __m256i AverageEven(__m256i s, __m256i f) {
   return _mm256_sub_epi8(up, fix);
 }
 
-QV_AVX2 void AddRunAvx2(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t n) {
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32) Store32(t + i, _mm256_adds_epu8(Load32(s + i), Load32(f + i)));
-  AddRun(s + i, f + i, t + i, n - i);
+QV_AVX2 inline __m256i AddBytes(__m256i s, __m256i f) { return _mm256_adds_epu8(s, f); }
+QV_AVX2 inline __m256i SubtractBytes(__m256i s, __m256i f) { return _mm256_subs_epu8(s, f); }
+QV_AVX2 inline __m256i AddScaled(__m256i s, __m256i f, __m256i a) {
+  return _mm256_adds_epu8(s, ScaledBytes(f, a));
 }
-QV_AVX2 void SubtractRunAvx2(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t n) {
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32) Store32(t + i, _mm256_subs_epu8(Load32(s + i), Load32(f + i)));
-  SubtractRun(s + i, f + i, t + i, n - i);
+QV_AVX2 inline __m256i SubtractScaled(__m256i s, __m256i f, __m256i a) {
+  return _mm256_subs_epu8(s, ScaledBytes(f, a));
 }
-QV_AVX2 void MixRunAvx2(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t n) {
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32) Store32(t + i, AverageEven(Load32(s + i), Load32(f + i)));
-  MixRun(s + i, f + i, t + i, n - i);
+QV_AVX2 inline __m256i MixBlend(__m256i s, __m256i f, __m256i a) {
+  return AverageEven(s, BlendBytes(s, f, a));
 }
-QV_AVX2 void AddAlphaRunAvx2(const uint8_t* s, const uint8_t* f, const uint8_t* a, uint8_t* t,
-                             size_t n) {
+
+// t = Op(s, f) 32 bytes at a time; Tail does the last bytes.
+template <__m256i (*Op)(__m256i, __m256i), PairRun Tail>
+QV_AVX2 void PairRunAvx2(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t n) {
   size_t i = 0;
-  for (; i + 32 <= n; i += 32)
-    Store32(t + i, _mm256_adds_epu8(Load32(s + i), ScaledBytes(Load32(f + i), Load32(a + i))));
-  AddAlphaRun(s + i, f + i, a + i, t + i, n - i);
+  for (; i + 32 <= n; i += 32) Store32(t + i, Op(Load32(s + i), Load32(f + i)));
+  Tail(s + i, f + i, t + i, n - i);
 }
-QV_AVX2 void SubtractAlphaRunAvx2(const uint8_t* s, const uint8_t* f, const uint8_t* a, uint8_t* t,
-                                  size_t n) {
+// t = Op(s, f, a) 32 bytes at a time; Tail does the last bytes.
+template <__m256i (*Op)(__m256i, __m256i, __m256i), AlphaRun Tail>
+QV_AVX2 void AlphaRunAvx2(const uint8_t* s, const uint8_t* f, const uint8_t* a, uint8_t* t,
+                          size_t n) {
   size_t i = 0;
-  for (; i + 32 <= n; i += 32)
-    Store32(t + i, _mm256_subs_epu8(Load32(s + i), ScaledBytes(Load32(f + i), Load32(a + i))));
-  SubtractAlphaRun(s + i, f + i, a + i, t + i, n - i);
-}
-QV_AVX2 void BlendAlphaRunAvx2(const uint8_t* s, const uint8_t* f, const uint8_t* a, uint8_t* t,
-                               size_t n) {
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32) Store32(t + i, BlendBytes(Load32(s + i), Load32(f + i), Load32(a + i)));
-  BlendAlphaRun(s + i, f + i, a + i, t + i, n - i);
-}
-QV_AVX2 void MixAlphaRunAvx2(const uint8_t* s, const uint8_t* f, const uint8_t* a, uint8_t* t,
-                             size_t n) {
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    const __m256i sv = Load32(s + i);
-    Store32(t + i, AverageEven(sv, BlendBytes(sv, Load32(f + i), Load32(a + i))));
-  }
-  MixAlphaRun(s + i, f + i, a + i, t + i, n - i);
+  for (; i + 32 <= n; i += 32) Store32(t + i, Op(Load32(s + i), Load32(f + i), Load32(a + i)));
+  Tail(s + i, f + i, a + i, t + i, n - i);
 }
 
 // "Add+alpha" without alpha, eight pixels at a time in single-precision lanes. The exact value
@@ -319,20 +305,20 @@ std::atomic<bool> g_portableMixing{false};
 
 // The byte runs CompositeEffect uses: the wide ones where the processor has them.
 struct ByteRuns {
-  void (*add)(const uint8_t*, const uint8_t*, uint8_t*, size_t);
-  void (*subtract)(const uint8_t*, const uint8_t*, uint8_t*, size_t);
-  void (*mix)(const uint8_t*, const uint8_t*, uint8_t*, size_t);
-  void (*addAlpha)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, size_t);
-  void (*subtractAlpha)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, size_t);
-  void (*mixAlpha)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, size_t);
-  void (*blendAlpha)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, size_t);
+  PairRun add, subtract, mix;
+  AlphaRun addAlpha, subtractAlpha, mixAlpha, blendAlpha;
 };
 
 ByteRuns ChooseByteRuns() {
 #ifdef QV_COMPOSITE_AVX2
   if (HasAvx2() && !g_portableMixing.load())
-    return {AddRunAvx2,      SubtractRunAvx2,   MixRunAvx2,       AddAlphaRunAvx2,
-            SubtractAlphaRunAvx2, MixAlphaRunAvx2, BlendAlphaRunAvx2};
+    return {PairRunAvx2<AddBytes, AddRun>,
+            PairRunAvx2<SubtractBytes, SubtractRun>,
+            PairRunAvx2<AverageEven, MixRun>,
+            AlphaRunAvx2<AddScaled, AddAlphaRun>,
+            AlphaRunAvx2<SubtractScaled, SubtractAlphaRun>,
+            AlphaRunAvx2<MixBlend, MixAlphaRun>,
+            AlphaRunAvx2<BlendBytes, BlendAlphaRun>};
 #endif
   return {AddRun, SubtractRun, MixRun, AddAlphaRun, SubtractAlphaRun, MixAlphaRun, BlendAlphaRun};
 }
