@@ -1,5 +1,6 @@
-// Image-path passes through RenderBladeEffect on a 1920x1080 frame, each with the time of a
-// plain frame copy from the same run.
+// Image-path passes through RenderBladeEffect on a 1920x1080 frame, in place on the frame
+// picture as the layer drivers run them, each with the time of a plain frame copy from the same
+// run.
 //   scene 0, trapezoid: a 1024x256 picture mapped into a trapezoid that fills the frame,
 //                       "Replace", no alpha
 //   scene 1, blade:     the same picture with an alpha picture mapped into the quad of a
@@ -35,18 +36,18 @@ void BM_ImagePass(benchmark::State& state) {
   const int factor = int(state.range(1));
   const int threads = ThreadsFromArg(state.range(2));
   qv::SetRenderThreadCount(threads);
-  static const qv::Bitmap24 background = Noise(2);
   static const qv::Bitmap24 picture = Noise(3, 1024, 256);
   static const qv::Bitmap24 alpha = Noise(4, 1024, 256);
-  qv::Bitmap24 target(kWidth, kHeight);
+  // In place, as the layer drivers call it: the target is the frame picture itself.
+  qv::Bitmap24 frame = Noise(2);
   qv::PassSettings settings;
   settings.PassMixMode = s.mode;
   settings.AntiAlias = factor > 1;
   settings.AAFactor = factor;
   settings.UseAlpha = s.useAlpha;
   TimePasses(state, threads, [&] {
-    qv::RenderBladeEffect(background, picture, alpha, target, s.corners, settings);
-    benchmark::DoNotOptimize(target.data());
+    qv::RenderBladeEffect(frame, picture, alpha, frame, s.corners, settings);
+    benchmark::DoNotOptimize(frame.data());
   });
 }
 

@@ -1,7 +1,8 @@
 // The glow path on a 1920x1080 frame, as the user waits for it: the whole colour pass through
 // RenderBladeEffect (shape, blur, reduction and composite), and beside it the glow shape alone
 // (outline and blur on the pass's grey alpha plane). Each figure comes with the time of a plain
-// frame copy from the same run.
+// frame copy from the same run. Passes run in place on the frame picture, as the layer drivers
+// run them.
 //   scene 0, typical:  the colour pass of a two-point blade from (700, 240) to (1160, 700), half
 //                      width 50, rounded ends, Blur 30: a box of about 600x600
 //   scene 1, full:     a shape covering the whole frame, Blur 99
@@ -41,8 +42,8 @@ void BM_GlowPass(benchmark::State& state) {
   const Scene& s = kScenes[state.range(0)];
   const int threads = ThreadsFromArg(state.range(1));
   qv::SetRenderThreadCount(threads);
-  static const qv::Bitmap24 background = Noise(2);
-  qv::Bitmap24 target(kWidth, kHeight);
+  // In place, as the layer drivers call it: the target is the frame picture itself.
+  qv::Bitmap24 frame = Noise(2);
   qv::PassSettings settings;
   settings.PassMixMode = 4;  // "Add+alpha", with the glow's alpha
   settings.AntiAlias = s.factor > 1;
@@ -53,8 +54,8 @@ void BM_GlowPass(benchmark::State& state) {
   settings.Roundness = s.roundness;
   settings.QuadMode = s.quadMode;
   TimePasses(state, threads, [&] {
-    qv::RenderBladeEffect(background, qv::Bitmap24(), qv::Bitmap24(), target, s.corners, settings);
-    benchmark::DoNotOptimize(target.data());
+    qv::RenderBladeEffect(frame, qv::Bitmap24(), qv::Bitmap24(), frame, s.corners, settings);
+    benchmark::DoNotOptimize(frame.data());
   });
 }
 
