@@ -201,9 +201,10 @@ void ParallelFor(int64_t count, int64_t grain, const std::function<void(int64_t,
   PoolState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   const InsideLoop inside;
-  // A few chunks per thread even out rows of unequal cost and threads that start late; no chunk
-  // is smaller than the grain, so a small loop wakes only the threads its work pays for.
-  const int64_t wanted = int64_t(state.threads) * 4;
+  // Many chunks per thread even out rows of unequal cost and threads that start late or are
+  // interrupted; no chunk is smaller than the grain, so a small loop wakes only the threads its
+  // work pays for.
+  const int64_t wanted = int64_t(state.threads) * 16;
   const int64_t size = std::max(grain, (count + wanted - 1) / wanted);
   const int64_t chunks = (count + size - 1) / size;
   if (state.threads <= 1 || chunks <= 1) {
