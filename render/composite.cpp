@@ -27,16 +27,15 @@ inline unsigned Div255Round(unsigned x) {
 
 // x / d, truncating, by one multiplication with the rounded-up reciprocal m = 2^32 div d + 1:
 // exact whenever x d < 2^32, because the excess x (m d - 2^32) / 2^32 then stays below 1 / d and
-// cannot carry the quotient past the next whole number. Larger products divide.
+// cannot carry the quotient past the next whole number. Larger values divide.
 struct Divider {
   explicit Divider(uint32_t d) : d_(d), m_((uint64_t(1) << 32) / d + 1), limit_((uint64_t(1) << 32) / d) {}
-  uint32_t operator()(uint32_t x) const {
-    return x < limit_ ? uint32_t((x * m_) >> 32) : x / d_;
+  uint32_t operator()(uint64_t x) const {
+    return uint32_t(x < limit_ ? (x * m_) >> 32 : x / d_);
   }
 
  private:
-  uint32_t d_;
-  uint64_t m_, limit_;
+  uint64_t d_, m_, limit_;
 };
 
 // Nearest integer, ties to even, of a value in 0..255 (adding 1.5 x 2^52 leaves no fraction
@@ -413,7 +412,8 @@ class BlockReducer {
         channels_(channels),
         f_(factor),
         width_(width),
-        divide_(uint32_t(int64_t(factor) * factor)),  // sums stay below 2^32 / (f f) up to f = 64
+        // A block sum stays below 2^32 / (f f) up to f = 64; the buffers keep f f below 2^32.
+        divide_(uint32_t(int64_t(factor) * factor)),
         bx0_(x0 * factor) {
     const int64_t bx1 = (x0 + width) * factor;
     cx0_ = std::max(bx0_, srcX0);
@@ -438,12 +438,13 @@ class BlockReducer {
     }
     const uint32_t* sum = colSum.data();
     for (int64_t i = 0; i < width_; ++i, dst += 3) {
+      // Block sums in 64 bits: f f 255 passes 2^32 from f = 4105 on.
       if (channels_ == 3) {
-        uint32_t b = 0, g = 0, rd = 0;
+        uint64_t b = 0, g = 0, rd = 0;
         for (int64_t k = 0; k < f; ++k, sum += 3) b += sum[0], g += sum[1], rd += sum[2];
         dst[0] = uint8_t(divide_(b)), dst[1] = uint8_t(divide_(g)), dst[2] = uint8_t(divide_(rd));
       } else {
-        uint32_t v = 0;
+        uint64_t v = 0;
         for (int64_t k = 0; k < f; ++k) v += *sum++;
         dst[0] = dst[1] = dst[2] = uint8_t(divide_(v));
       }

@@ -519,6 +519,13 @@ TEST(Composite, DownsampleTruncatesTheBlockMean) {
     EXPECT_EQ(r.origin, (TPoint{1, 0}));
     EXPECT_EQ(r.pixels.pixel(0, 0), Grey(101));  // 407 div 4
   }
+  {
+    // A factor whose block sums pass 32 bits (4200 x 4200 x 255 > 2^32).
+    GreyPlane g(4200, 4200);
+    g.fill(255);
+    const BoxPicture r = DownsampleBox(g, 4200, {{0, 0}, {4199, 4199}});
+    EXPECT_EQ(r.pixels.pixel(0, 0), Grey(255));
+  }
 }
 
 // A grey alpha plane at factor F mixes like the 24-bit alpha that DownsampleBox makes of it, with
