@@ -426,27 +426,32 @@ class BlockReducer {
 
   // Frame row y into dst (3 bytes per pixel).
   void Row(int64_t y, uint8_t* dst, std::vector<uint32_t>& colSum) const {
-    const int64_t f = f_;
+    // Local copies: the byte writes below could alias the members, which would then be read
+    // again for every pixel.
+    const int64_t f = f_, width = width_, channels = channels_;
+    const Divider divide = divide_;
     std::fill(colSum.begin(), colSum.end(), 0u);
     const int64_t by0 = y * f;
     for (int64_t by = std::max(by0, srcY0_); by < std::min(by0 + f, srcY0_ + srcH_); ++by) {
       if (cx0_ >= cx1_) break;
-      const uint8_t* src = data_ + (by - srcY0_) * stride_ + (cx0_ - srcX0_) * channels_;
-      uint32_t* sum = colSum.data() + (cx0_ - bx0_) * channels_;
-      const size_t n = size_t(cx1_ - cx0_) * size_t(channels_);
+      const uint8_t* src = data_ + (by - srcY0_) * stride_ + (cx0_ - srcX0_) * channels;
+      uint32_t* sum = colSum.data() + (cx0_ - bx0_) * channels;
+      const size_t n = size_t(cx1_ - cx0_) * size_t(channels);
       for (size_t i = 0; i < n; ++i) sum[i] += src[i];
     }
     const uint32_t* sum = colSum.data();
-    for (int64_t i = 0; i < width_; ++i, dst += 3) {
-      // Block sums in 64 bits: f f 255 passes 2^32 from f = 4105 on.
-      if (channels_ == 3) {
+    // Block sums in 64 bits: f f 255 passes 2^32 from f = 4105 on.
+    if (channels == 3) {
+      for (int64_t i = 0; i < width; ++i, dst += 3) {
         uint64_t b = 0, g = 0, rd = 0;
         for (int64_t k = 0; k < f; ++k, sum += 3) b += sum[0], g += sum[1], rd += sum[2];
-        dst[0] = uint8_t(divide_(b)), dst[1] = uint8_t(divide_(g)), dst[2] = uint8_t(divide_(rd));
-      } else {
+        dst[0] = uint8_t(divide(b)), dst[1] = uint8_t(divide(g)), dst[2] = uint8_t(divide(rd));
+      }
+    } else {
+      for (int64_t i = 0; i < width; ++i, dst += 3) {
         uint64_t v = 0;
         for (int64_t k = 0; k < f; ++k) v += *sum++;
-        dst[0] = dst[1] = dst[2] = uint8_t(divide_(v));
+        dst[0] = dst[1] = dst[2] = uint8_t(divide(v));
       }
     }
   }
