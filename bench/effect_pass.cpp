@@ -1,83 +1,62 @@
-// Whole effect passes through RenderBladeEffect on a 1920x1080 frame, per pass, with the ratio
-// to a plain copy of the frame. Run with --benchmark_counters_tabular=true.
-//   ImageTrapezoid: a picture mapped into a trapezoid that fills the frame, "Replace", factor 1
-//                   (and factor 4 for comparison)
-//   GlowBlade:      the colour pass of a typical two-point blade (glow quad grown around a blade
-//                   from (700, 240) to (1160, 700), Blur 30, rounded ends), "Add+alpha", factors
-//                   1 and 4
-// The last argument is the thread count (0: every hardware thread).
-#include <benchmark/benchmark.h>
+// Image-path passes through RenderBladeEffect on a 1920x1080 frame, in place on the frame
+// picture as the layer drivers run them, each with the time of a plain frame copy from the same
+// run.
+//   scene 0, trapezoid: a 1024x256 picture mapped into a trapezoid that fills the frame,
+//                       "Replace", no alpha
+//   scene 1, blade:     the same picture with an alpha picture mapped into the quad of a
+//                       two-point blade from (700, 240) to (1160, 700), half width 20, "Add"
+// Arguments: scene, anti-aliasing factor (1: off), threads (1: one core; 0: every hardware
+// thread).
+#include "render/effect_pass.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <random>
-#include <thread>
+#include <benchmark/benchmark.h>
 
 #include "base/bitmap24.h"
 #include "bench/frame_bench.h"
-#include "render/effect_pass.h"
+#include "model/geometry.h"
 #include "render/parallel.h"
 
 namespace {
 
 using namespace qvbench;
 
-using qv::TPoint;
-
 struct Scene {
-  TPoint c1, c2, c3, c4;
-  bool withColor;
+  qv::Quad corners;
   uint16_t mode;
-  int blur, roundness;
-  bool quadMode;
+  bool useAlpha;
 };
 
-constexpr Scene kTrapezoid{{0, 0}, {kWidth - 1, 0}, {kWidth - 241, kHeight - 1}, {240, kHeight - 1},
-                           false, 3, 0, 0, true};
-constexpr Scene kGlowBlade{{665, 275}, {735, 205}, {1195, 665}, {1125, 735}, true, 4, 30, 4, false};
+const Scene kScenes[] = {
+    {{{{{0, 0}, {kWidth - 1, 0}, {kWidth - 241, kHeight - 1}, {240, kHeight - 1}}}}, 3, false},
+    {qv::SegmentToQuad({700, 240}, {1160, 700}, 20, 20), 0, true},
+};
 
-void RunPass(benchmark::State& state, const Scene& s) {
-  const int factor = int(state.range(0));
-  const int threads = ThreadsFromArg(state.range(1));
+void BM_ImagePass(benchmark::State& state) {
+  const Scene& s = kScenes[state.range(0)];
+  const int factor = int(state.range(1));
+  const int threads = ThreadsFromArg(state.range(2));
   qv::SetRenderThreadCount(threads);
-  static const qv::Bitmap24 background = Noise(2, kWidth, kHeight);
   static const qv::Bitmap24 picture = Noise(3, 1024, 256);
-  qv::Bitmap24 target(kWidth, kHeight);
+  static const qv::Bitmap24 alpha = Noise(4, 1024, 256);
+  // In place, as the layer drivers call it: the target is the frame picture itself.
+  qv::Bitmap24 frame = Noise(2);
   qv::PassSettings settings;
   settings.PassMixMode = s.mode;
   settings.AntiAlias = factor > 1;
   settings.AAFactor = factor;
-  settings.RenderWithColor = s.withColor;
-  settings.EffectColor = qv::MakeColor(255, 160, 40);
-  settings.Blur = s.blur;
-  settings.Roundness = s.roundness;
-  settings.QuadMode = s.quadMode;
-  CopyMs();  // the yardstick is measured before the passes, not between them
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    qv::RenderBladeEffect(background, picture, picture, target, {{s.c1, s.c2, s.c3, s.c4}},
-                          settings);
-    benchmark::DoNotOptimize(target.data());
-    total += MsSince(t0);
-  }
-  ReportPass(state, total, threads);
+  settings.UseAlpha = s.useAlpha;
+  TimePasses(state, threads, [&] {
+    qv::RenderBladeEffect(frame, picture, alpha, frame, s.corners, settings);
+    benchmark::DoNotOptimize(frame.data());
+  });
 }
 
-void BM_ImageTrapezoid(benchmark::State& state) { RunPass(state, kTrapezoid); }
-void BM_GlowBlade(benchmark::State& state) { RunPass(state, kGlowBlade); }
-
-BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImageTrapezoid)
-    ->ArgsProduct({{1, 4}, {1, 0}})
-    ->ArgNames({"factor", "threads"})
+BENCHMARK(BM_ImagePass)
+    ->ArgsProduct({{0, 1}, {1, 4}, {1, 0}})
+    ->ArgNames({"scene", "factor", "threads"})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_GlowBlade)
-    ->ArgsProduct({{1, 4}, {1, 0}})
-    ->ArgNames({"factor", "threads"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 }  // namespace
+
+QV_BENCHMARK_MAIN();

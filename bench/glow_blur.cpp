@@ -1,18 +1,18 @@
-// The glow path on a 1920x1080 frame: shape, blur and the effect buffer's fill, per pass, with
-// the ratio to a plain copy of one frame buffer. Run with --benchmark_counters_tabular=true.
-//   typical:    a blade whose shape box is about 600x600, Blur 30
-//   worst:      a shape covering the whole frame, Blur 99
-//   typical_aa4: the typical blade at anti-aliasing factor 4 (buffers 7680x4320)
-// The argument is the thread count (0: every hardware thread).
+// The glow path on a 1920x1080 frame, as the user waits for it: the whole colour pass through
+// RenderBladeEffect (shape, blur, reduction and composite), and beside it the glow shape alone
+// (outline and blur on the pass's grey alpha plane). Each figure comes with the time of a plain
+// frame copy from the same run. Passes run in place on the frame picture, as the layer drivers
+// run them.
+//   scene 0, typical:  the colour pass of a two-point blade from (700, 240) to (1160, 700), half
+//                      width 50, rounded ends, Blur 30: a box of about 600x600
+//   scene 1, full:     a shape covering the whole frame, Blur 99
+//   scene 2, typical at anti-aliasing factor 4 (buffers 7680x4320)
+// Arguments: scene, threads (1: one core; 0: every hardware thread).
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <thread>
 
 #include "base/bitmap24.h"
 #include "bench/frame_bench.h"
+#include "render/effect_pass.h"
 #include "render/glow_shape.h"
 #include "render/grey_plane.h"
 #include "render/parallel.h"
@@ -21,51 +21,73 @@ namespace {
 
 using namespace qvbench;
 
-using qv::TPoint;
-
 struct Scene {
-  TPoint c1, c2, c3, c4;
+  qv::Quad corners;
+  int factor;
   int blur, roundness;
   bool quadMode;
 };
 
-// A two-point blade from (700, 240) to (1160, 700), half width 50, rounded ends.
-constexpr Scene kTypical{{665, 275}, {735, 205}, {1195, 665}, {1125, 735}, 30, 4, false};
-constexpr Scene kWorst{{-10, -10}, {kWidth + 10, -10}, {kWidth + 10, kHeight + 10}, {-10, kHeight + 10}, 99, 0, true};
+const Scene kScenes[] = {
+    {{{{{665, 275}, {735, 205}, {1195, 665}, {1125, 735}}}}, 1, 30, 4, false},
+    {{{{{-10, -10}, {kWidth + 10, -10}, {kWidth + 10, kHeight + 10}, {-10, kHeight + 10}}}},
+     1,
+     99,
+     0,
+     true},
+    {{{{{665, 275}, {735, 205}, {1195, 665}, {1125, 735}}}}, 4, 30, 4, false},
+};
 
-qv::Point64 Scale(TPoint p, int f) { return {int64_t(p.x) * f, int64_t(p.y) * f}; }
-
-template <typename Alpha>
-void RunGlow(benchmark::State& state, const Scene& s, int factor) {
-  const int threads = ThreadsFromArg(state.range(0));
+void BM_GlowPass(benchmark::State& state) {
+  const Scene& s = kScenes[state.range(0)];
+  const int threads = ThreadsFromArg(state.range(1));
   qv::SetRenderThreadCount(threads);
-  qv::Bitmap24 effect(kWidth * factor, kHeight * factor);
-  Alpha alpha(kWidth * factor, kHeight * factor);
-  CopyMs();  // the yardstick is measured before the passes, not between them
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const qv::EffectBox box =
-        qv::DrawGlowShape(effect, alpha, Scale(s.c1, factor), Scale(s.c2, factor), Scale(s.c3, factor),
-                          Scale(s.c4, factor), 0x3080FF, s.blur, s.roundness, s.quadMode);
-    benchmark::DoNotOptimize(box);
-    total += MsSince(t0);
-  }
-  ReportPass(state, total, threads);
+  // In place, as the layer drivers call it: the target is the frame picture itself.
+  qv::Bitmap24 frame = Noise(2);
+  qv::PassSettings settings;
+  settings.PassMixMode = 4;  // "Add+alpha", with the glow's alpha
+  settings.AntiAlias = s.factor > 1;
+  settings.AAFactor = s.factor;
+  settings.RenderWithColor = true;
+  settings.EffectColor = 0x3080FF;
+  settings.Blur = s.blur;
+  settings.Roundness = s.roundness;
+  settings.QuadMode = s.quadMode;
+  TimePasses(state, threads, [&] {
+    qv::RenderBladeEffect(frame, qv::Bitmap24(), qv::Bitmap24(), frame, s.corners, settings);
+    benchmark::DoNotOptimize(frame.data());
+  });
 }
 
-void BM_GlowTypical(benchmark::State& state) { RunGlow<qv::Bitmap24>(state, kTypical, 1); }
-void BM_GlowWorst(benchmark::State& state) { RunGlow<qv::Bitmap24>(state, kWorst, 1); }
-void BM_GlowTypicalAA4(benchmark::State& state) { RunGlow<qv::Bitmap24>(state, kTypical, 4); }
-// The same with the alpha buffer held as a grey plane.
-void BM_GlowTypicalGrey(benchmark::State& state) { RunGlow<qv::GreyPlane>(state, kTypical, 1); }
-void BM_GlowWorstGrey(benchmark::State& state) { RunGlow<qv::GreyPlane>(state, kWorst, 1); }
+// The shape as the pass draws it: a grey plane of the buffer's size, the outline, the blur.
+void BM_GlowShape(benchmark::State& state) {
+  const Scene& s = kScenes[state.range(0)];
+  const int threads = ThreadsFromArg(state.range(1));
+  qv::SetRenderThreadCount(threads);
+  qv::Point64 c[4];
+  for (int i = 0; i < 4; ++i)
+    c[i] = {int64_t(s.corners[i].x) * s.factor, int64_t(s.corners[i].y) * s.factor};
+  TimePasses(state, threads, [&] {
+    qv::GreyPlane shape(kWidth * s.factor, kHeight * s.factor);
+    const qv::WrittenBox written = qv::DrawGlowOutline(
+        shape, qv::PlanGlowOutline(c[0], c[1], c[2], c[3], s.roundness, s.quadMode));
+    const qv::EffectBox box = qv::BlurGlowShape(shape, written, s.blur);
+    benchmark::DoNotOptimize(box);
+    benchmark::DoNotOptimize(shape.data());
+  });
+}
 
-BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GlowTypical)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GlowWorst)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GlowTypicalAA4)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GlowTypicalGrey)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GlowWorstGrey)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlowPass)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"scene", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_GlowShape)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"scene", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
+
+QV_BENCHMARK_MAIN();

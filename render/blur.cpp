@@ -243,7 +243,9 @@ void BlurChannels(const Channel* channels, int channelCount, int64_t width, int6
   // Every element that is read is written first.
   const auto temp = std::make_unique_for_overwrite<float[]>(size_t(channelCount) * size_t(inRows) *
                                                             size_t(tempStride));
-  ParallelFor(channelCount * inRows, 4, [&](int64_t begin, int64_t end) {
+  // A line of the row or the column pass: outWidth sums of ntaps products, 8 to a vector step.
+  const int64_t lineCost = outWidth * ntaps / 8 + outWidth;
+  ParallelFor(channelCount * inRows, GrainForCost(lineCost), [&](int64_t begin, int64_t end) {
     // line[j] is column ox0 - n + j; black outside the input columns.
     std::vector<float> line(size_t(outWidth + 2 * n), 0.0f);
     const int64_t first = in.left - (ox0 - n), last = in.right - (ox0 - n);
@@ -266,7 +268,7 @@ void BlurChannels(const Channel* channels, int channelCount, int64_t width, int6
   // done strip by strip, so that the input rows of a strip stay in the cache from one output row
   // to the next.
   constexpr int64_t kStrip = 256;
-  ParallelFor(channelCount * outRows, 16, [&](int64_t begin, int64_t end) {
+  ParallelFor(channelCount * outRows, GrainForCost(lineCost), [&](int64_t begin, int64_t end) {
     float acc[4 * kStrip];
     while (begin < end) {
       const int c = int(begin / outRows);

@@ -79,10 +79,28 @@ struct EffectPixels {
   Color flat = 0;
 };
 
+// The alpha the composite mixes through: a picture of per-channel alphas covering the box, or a
+// grey plane of the supersampled buffer (factor times the frame's size, one alpha for all three
+// channels), reduced block by block as the composite reads it.
+struct AlphaPixels {
+  AlphaPixels(const BoxPicture* picture = nullptr) : picture(picture) {}
+  AlphaPixels(const GreyPlane& grey, int32_t factor) : grey(&grey), factor(factor) {}
+  const BoxPicture* picture = nullptr;
+  const GreyPlane* grey = nullptr;
+  int32_t factor = 1;
+  bool covers(EffectBox frameBox) const {
+    if (picture) return picture->covers(frameBox);
+    if (!grey || factor < 1) return false;
+    return frameBox.min.x >= 0 && frameBox.min.y >= 0 &&
+           (int64_t(frameBox.max.x) + 1) * factor <= grey->width() &&
+           (int64_t(frameBox.max.y) + 1) * factor <= grey->height();
+  }
+};
+
 // Target := Background (Target may be Background itself), then every pixel of `frameBox`
 // (frame pixels, both corners included; clipped to the picture) that no mask run covers gets
 // the mix of the background pixel s and the effect pixel f (with alpha a, when UseAlpha, from
-// `alpha`), per channel, clamped to 0..255:
+// `Alpha`), per channel, clamped to 0..255:
 //
 //   mode            without alpha                          with alpha
 //   0 Add           s + f                                  Round(s + f a / 255)
@@ -98,7 +116,7 @@ struct EffectPixels {
 // lies outside the picture is dropped. The effect and the alpha picture must cover the clipped
 // box. Nothing is written when an error (a picture that cannot be held) is raised.
 void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectPixels& Effect,
-                     const BoxPicture* Alpha, EffectBox frameBox, std::string_view MaskRuns,
+                     const AlphaPixels& Alpha, EffectBox frameBox, std::string_view MaskRuns,
                      const MixSettings& settings);
 
 // "Add+alpha" without alpha over a run of `pixels` pixels (3 bytes each; t may be s), as
@@ -108,5 +126,10 @@ void CompositeEffect(const Bitmap24& Background, Bitmap24& Target, const EffectP
 void AddWeightedPixels(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels);
 void AddWeightedPixelsPortable(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels);
 bool AddWeightedPixelsAvx2(const uint8_t* s, const uint8_t* f, uint8_t* t, size_t pixels);
+
+namespace detail {
+// Mixes with the portable loops instead of the vector ones (tests compare the two).
+void UsePortableMixing(bool portable);
+}  // namespace detail
 
 }  // namespace qv

@@ -34,7 +34,8 @@ void DrawImagePath(const QuadMapper& mapper, int32_t factor, EffectBox frameBox,
   const int64_t bx0 = frameBox.min.x * f, bx1 = (frameBox.max.x + 1) * f;
   if (f == 1) {
     // The effect buffer at frame resolution is the reduced box itself.
-    ParallelFor(rh, 8, [&](int64_t begin, int64_t end) {
+    // Mapping a pixel costs two line intersections and two distances.
+    ParallelFor(rh, GrainForCost(rw * 8), [&](int64_t begin, int64_t end) {
       mapper.DrawRows(frameBox.min.y + begin, frameBox.min.y + end, bx0, bx1,
                       effect.pixels.row(int(begin)),
                       alpha ? alpha->pixels.row(int(begin)) : nullptr, effect.pixels.stride());
@@ -42,7 +43,7 @@ void DrawImagePath(const QuadMapper& mapper, int32_t factor, EffectBox frameBox,
     return;
   }
   const int64_t rowsPerStrip = std::max<int64_t>(1, kStripRows / f);
-  ParallelFor(rh, rowsPerStrip, [&](int64_t begin, int64_t end) {
+  ParallelFor(rh, std::max(rowsPerStrip, GrainForCost(rw * f * f * 8)), [&](int64_t begin, int64_t end) {
     BoxPicture strip, alphaStrip;
     for (int64_t r0 = begin; r0 < end; r0 += rowsPerStrip) {
       const int64_t r1 = std::min(end, r0 + rowsPerStrip);
@@ -99,10 +100,10 @@ void RenderBladeEffect(const Bitmap24& Background, const Bitmap24& EffectImage,
     const GlowOutline outline = PlanGlowOutline(c[0], c[1], c[2], c[3], p.Roundness, p.QuadMode);
     const WrittenBox written = DrawGlowOutline(shape, outline);
     const EffectBox box = BlurGlowShape(shape, written, p.Blur);
-    // The effect buffer is EffectColor everywhere, and so is every block's average.
-    const BoxPicture alpha = DownsampleBox(shape, factor, box);
-    CompositeEffect(Background, Target, {nullptr, p.EffectColor}, &alpha, ReduceBox(box, factor),
-                    maskRuns, settings);
+    // The effect buffer is EffectColor everywhere, and so is every block's average. The
+    // composite reads the grey plane itself, reduced as it goes when the factor is above 1.
+    CompositeEffect(Background, Target, {nullptr, p.EffectColor}, AlphaPixels(shape, factor),
+                    ReduceBox(box, factor), maskRuns, settings);
     return;
   }
 

@@ -90,11 +90,12 @@ EffectBox BlurGlowShape(GreyPlane& alpha, const WrittenBox& shape, int32_t blur)
 namespace {
 
 // Whole-buffer writes, shared out by bands of rows: at large anti-aliasing factors the buffers
-// hold a hundred megabytes, more than one core can write in good time.
-constexpr int64_t kRowBand = 32;
+// hold a hundred megabytes, more than one core can write in good time. A core writes about 16
+// bytes a nanosecond.
+int64_t RowBand(int64_t rowBytes) { return GrainForCost(rowBytes / 16 + 1); }
 
 void FillInBands(Bitmap24& picture, Color color) {
-  ParallelFor(picture.height(), kRowBand, [&](int64_t y0, int64_t y1) {
+  ParallelFor(picture.height(), RowBand(picture.stride()), [&](int64_t y0, int64_t y1) {
     FillRect(picture, {0, y0, picture.width(), y1}, color);
   });
 }
@@ -102,7 +103,7 @@ void FillInBands(Bitmap24& picture, Color color) {
 template <typename Picture>
 void ClearInBands(Picture& picture) {
   const size_t rowBytes = size_t(picture.stride());
-  ParallelFor(picture.height(), kRowBand, [&](int64_t y0, int64_t y1) {
+  ParallelFor(picture.height(), RowBand(picture.stride()), [&](int64_t y0, int64_t y1) {
     std::memset(picture.row(int(y0)), 0, rowBytes * size_t(y1 - y0));
   });
 }
@@ -132,7 +133,7 @@ EffectBox DrawGlowShape(Bitmap24& effect, Bitmap24& alpha, Point64 c1, Point64 c
   else
     ClearInBands(alpha);
   // Every non-black pixel lies inside the effect box.
-  ParallelFor(int64_t(box.max.y) - box.min.y + 1, kRowBand, [&](int64_t r0, int64_t r1) {
+  ParallelFor(int64_t(box.max.y) - box.min.y + 1, RowBand(alpha.stride()), [&](int64_t r0, int64_t r1) {
     ExpandGreyRect(grey, alpha, box.min.x, int(box.min.y + r0), box.max.x + 1, int(box.min.y + r1));
   });
   return box;

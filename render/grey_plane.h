@@ -4,11 +4,34 @@
 // one of them is the same picture at a third of the memory traffic.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/bitmap24.h"
 
 namespace qv {
+
+// Leaves new bytes as they are, so that a large plane is cleared once, by all render threads,
+// instead of first by the allocation on one.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) {}
+  template <typename U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 class GreyPlane {
  public:
@@ -38,8 +61,12 @@ class GreyPlane {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t, UninitializedAllocator<uint8_t>> pixels_;
 };
+
+// `count` grey bytes as grey 24-bit pixels (three equal bytes each); nothing beyond them is
+// written.
+void ExpandGreyPixels(const uint8_t* grey, int64_t count, uint8_t* out);
 
 // Writes the grey pixels of columns x0..x1-1 and rows y0..y1-1 (clipped to both pictures, which
 // are expected to have the same size) into `out` as grey 24-bit pixels (three equal bytes).

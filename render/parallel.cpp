@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -30,90 +30,138 @@ class InsideLoop {
   bool saved_;
 };
 
-// One loop's chunks. Workers that wake up late may still hold it after the loop has returned;
-// by then every chunk is claimed, so they never call the body.
+// One loop's chunks. A helper that the system runs late may still hold it after the loop has
+// returned; by then every chunk is claimed, so it never calls the body.
 struct Job {
   const std::function<void(int64_t)>* chunk = nullptr;
   int64_t count = 0;
+  int helpers = 0;  // workers 0..helpers-1 take part
   std::atomic<int64_t> next{0};
   std::atomic<int64_t> done{0};
-  std::exception_ptr error;  // guarded by the pool's mutex
+  std::mutex errorMutex;
+  std::exception_ptr error;
+
+  // Runs chunks until none is left.
+  void Work() {
+    for (;;) {
+      const int64_t i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= count) return;
+      try {
+        (*chunk)(i);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(errorMutex);
+        if (!error) error = std::current_exception();
+      }
+      if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == count) done.notify_all();
+    }
+  }
 };
 
+// Worker threads, each woken on its own: a loop wakes only as many as it has chunks for. Waking
+// a sleeping thread is a system call that costs the waker several microseconds, so the caller
+// wakes two helpers and every helper wakes two more before it starts (a tree, not a queue), and
+// a worker that has finished keeps watching for the next loop a little while before it sleeps:
+// the loops of one pass follow each other within microseconds.
 class Pool {
  public:
   explicit Pool(int workers) {
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+    for (int i = 0; i < workers; ++i) workers_.push_back(std::make_unique<Worker>());
+    for (int i = 0; i < workers; ++i)
+      workers_[size_t(i)]->thread = std::thread([this, i] { WorkerLoop(i); });
   }
   ~Pool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
+    for (auto& w : workers_) {
+      {
+        std::lock_guard<std::mutex> lock(w->mutex);
+        w->stop = true;
+      }
+      Signal(*w);
     }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (auto& w : workers_) w->thread.join();
   }
-  int workers() const { return int(threads_.size()); }
+  int workers() const { return int(workers_.size()); }
 
-  // Returns when every chunk is done. It waits for no worker that has not taken a chunk, so a
-  // worker that the system runs late costs nothing.
-  void Run(int64_t chunks, const std::function<void(int64_t)>& chunk) {
+  // Runs the chunks on the calling thread and `helpers` workers; returns when every chunk is
+  // done. It waits for no helper that has not taken a chunk, so a helper that the system runs
+  // late costs nothing.
+  void Run(int64_t chunks, int helpers, const std::function<void(int64_t)>& chunk) {
     auto job = std::make_shared<Job>();
     job->chunk = &chunk;
     job->count = chunks;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      current_ = job;
-      ++generation_;
-    }
-    wake_.notify_all();
-    Work(*job);
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] { return job->done.load() == job->count; });
-    current_.reset();
+    job->helpers = std::min(helpers, workers());
+    WakeChildren(-1, job);
+    job->Work();
+    for (int64_t d = job->done.load(std::memory_order_acquire); d != chunks;
+         d = job->done.load(std::memory_order_acquire))
+      job->done.wait(d, std::memory_order_acquire);
     if (job->error) std::rethrow_exception(job->error);
   }
 
  private:
-  void Work(Job& job) {
-    for (;;) {
-      const int64_t i = job.next.fetch_add(1);
-      if (i >= job.count) return;
-      try {
-        (*job.chunk)(i);
-      } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!job.error) job.error = std::current_exception();
+  struct Worker {
+    std::atomic<uint32_t> signal{0};  // counts wake-ups
+    std::atomic<bool> sleeping{false};
+    std::mutex mutex;  // guards job and stop
+    std::shared_ptr<Job> job;
+    bool stop = false;
+    std::thread thread;
+  };
+
+  // How long a worker watches for the next loop before it sleeps.
+  static constexpr std::chrono::microseconds kWatch{50};
+
+  static void Signal(Worker& w) {
+    w.signal.fetch_add(1, std::memory_order_seq_cst);
+    if (w.sleeping.load(std::memory_order_seq_cst)) w.signal.notify_one();
+  }
+
+  // The helpers of node `index` in the wake-up tree (-1: the calling thread) are 2 index + 2
+  // and 2 index + 3.
+  void WakeChildren(int index, const std::shared_ptr<Job>& job) {
+    for (int c = 2 * index + 2; c <= 2 * index + 3 && c < job->helpers; ++c) {
+      Worker& w = *workers_[size_t(c)];
+      {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.job = job;
       }
-      if (job.done.fetch_add(1) + 1 == job.count) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        finished_.notify_all();
-      }
+      Signal(w);
     }
   }
 
-  void WorkerLoop() {
+  static void WaitForSignal(Worker& w, uint32_t seen) {
+    const auto until = std::chrono::steady_clock::now() + kWatch;
+    for (int spins = 0;; ++spins) {
+      if (w.signal.load(std::memory_order_acquire) != seen) return;
+      if ((spins & 63) == 63 && std::chrono::steady_clock::now() > until) break;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    w.sleeping.store(true, std::memory_order_seq_cst);
+    while (w.signal.load(std::memory_order_seq_cst) == seen) w.signal.wait(seen);
+    w.sleeping.store(false, std::memory_order_relaxed);
+  }
+
+  void WorkerLoop(int index) {
     t_insideLoop = true;  // a worker runs nothing but loop bodies
-    uint64_t seen = 0;
+    Worker& w = *workers_[size_t(index)];
+    uint32_t seen = 0;
     for (;;) {
+      WaitForSignal(w, seen);
+      seen = w.signal.load(std::memory_order_acquire);
       std::shared_ptr<Job> job;
       {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-        if (stop_) return;
-        seen = generation_;
-        job = current_;
+        std::lock_guard<std::mutex> lock(w.mutex);
+        if (w.stop) return;
+        job = std::move(w.job);  // empty when a later loop already took this wake-up's job
       }
-      if (job) Work(*job);
+      if (!job) continue;
+      WakeChildren(index, job);
+      job->Work();
     }
   }
 
-  std::mutex mutex_;
-  std::condition_variable wake_, finished_;
-  std::vector<std::thread> threads_;
-  std::shared_ptr<Job> current_;
-  uint64_t generation_ = 0;
-  bool stop_ = false;
+  std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 struct PoolState {
@@ -139,6 +187,10 @@ void SetRenderThreadCount(int threads) {
   State().threads = std::max(1, threads);
 }
 
+int64_t GrainForCost(int64_t itemCost) {
+  return std::max<int64_t>(1, kChunkCost / std::max<int64_t>(itemCost, 1));
+}
+
 void ParallelFor(int64_t count, int64_t grain, const std::function<void(int64_t, int64_t)>& body) {
   if (count <= 0) return;
   if (t_insideLoop) {
@@ -149,8 +201,10 @@ void ParallelFor(int64_t count, int64_t grain, const std::function<void(int64_t,
   PoolState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   const InsideLoop inside;
-  // Several chunks per thread even out rows of unequal cost and threads that start late.
-  const int64_t wanted = int64_t(state.threads) * 8;
+  // Many chunks per thread even out rows of unequal cost and threads that start late or are
+  // interrupted; no chunk is smaller than the grain, so a small loop wakes only the threads its
+  // work pays for.
+  const int64_t wanted = int64_t(state.threads) * 16;
   const int64_t size = std::max(grain, (count + wanted - 1) / wanted);
   const int64_t chunks = (count + size - 1) / size;
   if (state.threads <= 1 || chunks <= 1) {
@@ -159,7 +213,8 @@ void ParallelFor(int64_t count, int64_t grain, const std::function<void(int64_t,
   }
   if (!state.pool || state.pool->workers() != state.threads - 1)
     state.pool = std::make_unique<Pool>(state.threads - 1);
-  state.pool->Run(chunks, [&](int64_t i) {
+  const int helpers = int(std::min<int64_t>(state.threads - 1, chunks - 1));
+  state.pool->Run(chunks, helpers, [&](int64_t i) {
     const int64_t begin = i * size;
     const int64_t end = std::min(count, begin + size);
     if (begin < end) body(begin, end);

@@ -1,8 +1,8 @@
 #pragma once
 // Parallel loops for the renderer's hot paths. A loop hands out contiguous chunks of its range to
-// a small set of worker threads and to the calling thread, and returns only when every chunk is
-// done, so the rest of the program never sees more than one thread at work. Workers sleep
-// between loops.
+// the calling thread and to as many worker threads as its chunks need, and returns only when
+// every chunk is done, so the rest of the program never sees more than one thread at work.
+// Workers sleep between loops.
 #include <cstdint>
 #include <functional>
 
@@ -13,6 +13,12 @@ namespace qv {
 // first exception is rethrown here after every chunk has finished. A loop started inside a body
 // runs whole on the thread that runs that body.
 void ParallelFor(int64_t count, int64_t grain, const std::function<void(int64_t, int64_t)>& body);
+
+// What a chunk should hold so that handing it to another thread pays: about this many units of
+// work, a unit being roughly one nanosecond of one core (a pixel of a simple per-pixel loop).
+inline constexpr int64_t kChunkCost = 40000;
+// The grain for items of the given cost in those units (at least 1).
+int64_t GrainForCost(int64_t itemCost);
 
 // How many threads a loop uses, the calling one included. Starts at the number of hardware
 // threads; 1 runs every loop on the calling thread.

@@ -107,16 +107,33 @@ TEST(Composite, AddAlphaWithoutAlphaWeighsByTheEffectPixel) {
   }
 }
 
+// Runs a check with the vector loops (where the processor has them) and with the portable ones.
+template <typename Check>
+void WithEachImplementation(Check&& check) {
+  for (bool portable : {false, true}) {
+    detail::UsePortableMixing(portable);
+    check(portable ? "portable" : "vector");
+  }
+  detail::UsePortableMixing(false);
+}
+
+// A 256 x 256 background with s across and an effect with f down, in every channel.
+struct EveryPair {
+  Bitmap24 background{256, 256};
+  BoxPicture effect = Whole(Bitmap24(256, 256));
+  EveryPair() {
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        background.setPixel(x, y, Grey(uint8_t(x)));
+        effect.pixels.setPixel(x, y, Grey(uint8_t(y)));
+      }
+  }
+};
+
 // Every (s, f, a) of the with-alpha modes against the formulas in doubles: one 256 x 256
 // picture per alpha triple (s across, f down), three alphas at a time, one per channel.
 TEST(Composite, WithAlphaModesMatchTheFormulasOnEveryInput) {
-  Bitmap24 background(256, 256);
-  BoxPicture effect = Whole(Bitmap24(256, 256));
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      background.setPixel(x, y, Grey(uint8_t(x)));
-      effect.pixels.setPixel(x, y, Grey(uint8_t(y)));
-    }
+  const EveryPair pair;
   auto round = [](double v) {
     const double r = std::nearbyint(v);
     return int(r < 0 ? 0 : r > 255 ? 255 : r);
@@ -131,23 +148,49 @@ TEST(Composite, WithAlphaModesMatchTheFormulasOnEveryInput) {
       default: return round((1 - a / 255.0) * s + (a / 255.0) * f);
     }
   };
-  Bitmap24 target;
-  for (int a0 = 0; a0 < 86; ++a0) {
-    const int alphas[3] = {a0, a0 + 86, std::min(a0 + 172, 255)};  // blue, green, red
-    const BoxPicture alpha =
-        Whole(Filled(256, 256, MakeColor(uint8_t(alphas[2]), uint8_t(alphas[1]), uint8_t(alphas[0]))));
-    for (uint16_t mode = 0; mode <= 4; ++mode) {
-      CompositeEffect(background, target, {&effect, 0}, &alpha, {{0, 0}, {255, 255}}, "",
-                      {mode, true, false, 0});
-      for (int f = 0; f < 256; ++f) {
-        const uint8_t* row = target.row(f);
-        for (int s = 0; s < 256; ++s)
-          for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(row[s * 3 + c], expected(mode, s, f, alphas[c]))
-                << "mode " << mode << " s " << s << " f " << f << " a " << alphas[c];
+  WithEachImplementation([&](const char* name) {
+    Bitmap24 target;
+    for (int a0 = 0; a0 < 86; ++a0) {
+      const int alphas[3] = {a0, a0 + 86, std::min(a0 + 172, 255)};  // blue, green, red
+      const BoxPicture alpha = Whole(
+          Filled(256, 256, MakeColor(uint8_t(alphas[2]), uint8_t(alphas[1]), uint8_t(alphas[0]))));
+      for (uint16_t mode = 0; mode <= 4; ++mode) {
+        CompositeEffect(pair.background, target, {&pair.effect, 0}, &alpha, {{0, 0}, {255, 255}},
+                        "", {mode, true, false, 0});
+        for (int f = 0; f < 256; ++f) {
+          const uint8_t* row = target.row(f);
+          for (int s = 0; s < 256; ++s)
+            for (int c = 0; c < 3; ++c)
+              ASSERT_EQ(row[s * 3 + c], expected(mode, s, f, alphas[c]))
+                  << name << " mode " << mode << " s " << s << " f " << f << " a " << alphas[c];
+        }
       }
     }
-  }
+  });
+}
+
+// Every (s, f) of "Add", "Subtract", "Mix" and "Replace" without alpha.
+TEST(Composite, ModesWithoutAlphaMatchTheFormulasOnEveryInput) {
+  const EveryPair pair;
+  auto expected = [](uint16_t mode, int s, int f) {
+    switch (mode) {
+      case kMixAdd: return std::min(s + f, 255);
+      case kMixSubtract: return std::max(s - f, 0);
+      case kMixMix: return int(std::nearbyint((s + f) / 2.0));
+      default: return f;
+    }
+  };
+  WithEachImplementation([&](const char* name) {
+    Bitmap24 target;
+    for (uint16_t mode = 0; mode <= 3; ++mode) {
+      CompositeEffect(pair.background, target, {&pair.effect, 0}, nullptr, {{0, 0}, {255, 255}}, "",
+                      {mode, false, false, 0});
+      for (int f = 0; f < 256; ++f)
+        for (int s = 0; s < 256; ++s)
+          ASSERT_EQ(target.row(f)[s * 3 + 1], expected(mode, s, f))
+              << name << " mode " << mode << " s " << s << " f " << f;
+    }
+  });
 }
 
 // "Add+alpha" without alpha as the formula reads: the weight k from the whole effect pixel f,
@@ -261,6 +304,41 @@ TEST(Composite, AddAlphaWithoutAlphaMatchesTheFormulaOnEveryEffectColour) {
                << " effect " << int(f[i / 3 * 3]) << "," << int(f[i / 3 * 3 + 1]) << "," << red
                << " channel " << i % 3 << " gives " << int(t[i]) << ", not " << int(expected[i]);
       }
+    }
+  }
+}
+
+// Every weight "Add+alpha" can have, with every effect byte and every background byte: the
+// result of a channel depends on these three only. The effect pixels hold the channel under test
+// first and two others that give every channel sum and count of non-zero channels; each runs
+// over all 256 backgrounds (the same byte in all three channels).
+TEST(Composite, AddAlphaWithoutAlphaMatchesTheFormulaForEveryWeight) {
+  std::vector<std::pair<uint8_t, uint8_t>> others = {{0, 0}};
+  for (int r = 1; r <= 255; ++r) others.push_back({uint8_t(r), 0});
+  for (int r = 2; r <= 510; ++r) {
+    const int a = std::min(r - 1, 255);
+    others.push_back({uint8_t(a), uint8_t(r - a)});
+  }
+  const size_t pixels = others.size() * 256;
+  std::vector<uint8_t> f(pixels * 3), s(pixels * 3), t(pixels * 3);
+  for (size_t i = 0; i < pixels; ++i) {
+    f[3 * i] = uint8_t(i % 256);
+    f[3 * i + 1] = others[i / 256].first;
+    f[3 * i + 2] = others[i / 256].second;
+  }
+  std::vector<double> k(pixels);
+  for (size_t i = 0; i < pixels; ++i) k[i] = LiteralWeight(&f[3 * i]);
+  for (const auto& [name, mix] : AddWeightedImplementations()) {
+    for (int bg = 0; bg < 256; ++bg) {
+      std::fill(s.begin(), s.end(), uint8_t(bg));
+      mix(s.data(), f.data(), t.data(), pixels);
+      for (size_t i = 0; i < pixels; ++i)
+        for (int c = 0; c < 3; ++c) {
+          const double r = std::nearbyint((1 - k[i]) * bg + k[i] * f[3 * i + c]);
+          ASSERT_EQ(t[3 * i + c], uint8_t(r < 0 ? 0 : r > 255 ? 255 : r))
+              << name << ": background " << bg << " effect " << int(f[3 * i]) << ","
+              << int(f[3 * i + 1]) << "," << int(f[3 * i + 2]) << " channel " << c;
+        }
     }
   }
 }
@@ -440,6 +518,44 @@ TEST(Composite, DownsampleTruncatesTheBlockMean) {
     const BoxPicture r = DownsampleBox(g, 2, {{2, 0}, {3, 1}});
     EXPECT_EQ(r.origin, (TPoint{1, 0}));
     EXPECT_EQ(r.pixels.pixel(0, 0), Grey(101));  // 407 div 4
+  }
+  {
+    // A factor whose block sums pass 32 bits (4200 x 4200 x 255 > 2^32).
+    GreyPlane g(4200, 4200);
+    g.fill(255);
+    const BoxPicture r = DownsampleBox(g, 4200, {{0, 0}, {4199, 4199}});
+    EXPECT_EQ(r.pixels.pixel(0, 0), Grey(255));
+  }
+}
+
+// A grey alpha plane at factor F mixes like the 24-bit alpha that DownsampleBox makes of it, with
+// a mask, into a separate target and in place.
+TEST(Composite, GreyAlphaPlaneMixesAsItsReduction) {
+  std::mt19937 rng(17);
+  const int w = 37, h = 23;
+  Bitmap24 background(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * 3; ++x) background.row(y)[x] = uint8_t(rng());
+  const std::string mask = MaskRunBytes(7, 3, 30) + MaskRunBytes(12, 0, 5);
+  for (int32_t factor = 1; factor <= 4; ++factor) {
+    GreyPlane grey(w * factor, h * factor);
+    for (int y = 0; y < grey.height(); ++y)
+      for (int x = 0; x < grey.width(); ++x) grey.set(x, y, uint8_t(rng() % 3 == 0 ? 0 : rng()));
+    const EffectBox frameBox{{2, 1}, {33, 20}};
+    const EffectBox bufferBox{{2 * factor, 1 * factor}, {34 * factor - 1, 21 * factor - 1}};
+    const BoxPicture reduced = DownsampleBox(grey, factor, bufferBox);
+    for (uint16_t mode = 0; mode <= 4; ++mode) {
+      const MixSettings settings{mode, true, false, 0};
+      Bitmap24 expected, separate;
+      CompositeEffect(background, expected, {nullptr, 0x3080FF}, &reduced, frameBox, mask, settings);
+      CompositeEffect(background, separate, {nullptr, 0x3080FF}, AlphaPixels(grey, factor), frameBox,
+                      mask, settings);
+      Bitmap24 inPlace = background;
+      CompositeEffect(inPlace, inPlace, {nullptr, 0x3080FF}, AlphaPixels(grey, factor), frameBox, mask,
+                      settings);
+      EXPECT_EQ(separate, expected) << "factor " << factor << " mode " << mode;
+      EXPECT_EQ(inPlace, expected) << "factor " << factor << " mode " << mode;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "model/geometry.h"
@@ -30,75 +31,76 @@ Bitmap24 Noise(std::mt19937& rng, int w, int h) {
   return p;
 }
 
-// The settings of one pass, so tests can change one thing at a time.
+// The corners and settings of one pass, so tests can change one thing at a time.
 struct Pass {
   TPoint c1, c2, c3, c4;
-  uint16_t mode = kMixReplace;
-  bool antiAlias = false;
-  int32_t factor = 1;
-  bool useTransparent = false;
-  Color transparent = 0;
-  std::string mask;
-  bool useAlpha = false;
-  bool withColor = false;
-  Color color = MakeColor(255, 128, 0);
-  int32_t blur = 3;
-  int32_t roundness = 0;
-  bool quadMode = true;
+  PassSettings s = [] {
+    PassSettings d;
+    d.PassMixMode = kMixReplace;
+    d.EffectColor = MakeColor(255, 128, 0);
+    d.Blur = 3;
+    d.QuadMode = true;
+    return d;
+  }();
 
-  PassSettings Settings() const {
-    PassSettings s;
-    s.PassMixMode = mode;
-    s.AntiAlias = antiAlias;
-    s.AAFactor = factor;
-    s.UseTransparentColor = useTransparent;
-    s.TransparentColor = transparent;
-    s.MaskRuns = mask;
-    s.UseAlpha = useAlpha;
-    s.RenderWithColor = withColor;
-    s.EffectColor = color;
-    s.Blur = blur;
-    s.Roundness = roundness;
-    s.QuadMode = quadMode;
-    return s;
-  }
   Bitmap24 Render(const Bitmap24& background, const Bitmap24& picture,
                   const Bitmap24& alpha) const {
     Bitmap24 target;
-    RenderBladeEffect(background, picture, alpha, target, {{c1, c2, c3, c4}}, Settings());
+    RenderBladeEffect(background, picture, alpha, target, {{c1, c2, c3, c4}}, s);
     return target;
   }
 };
+
+// An anti-aliased pass through the alpha buffer, with rounded ends of a two-point blade when it
+// is a glow.
+Pass AntiAliasedAlphaPass(uint16_t mode, int32_t factor, std::string mask, bool withColor,
+                          Color color, int32_t blur) {
+  Pass p;
+  p.s.PassMixMode = mode;
+  p.s.AntiAlias = true;
+  p.s.AAFactor = factor;
+  p.s.MaskRuns = std::move(mask);
+  p.s.UseAlpha = true;
+  p.s.RenderWithColor = withColor;
+  p.s.EffectColor = color;
+  p.s.Blur = blur;
+  p.s.Roundness = 3;
+  p.s.QuadMode = false;
+  return p;
+}
 
 // The pass as its steps describe it, on whole buffers of frame size times F squared: the
 // drawing path into full effect and alpha buffers, the reduction of both, the composite.
 Bitmap24 WholeBufferPass(const Pass& p, const Bitmap24& background, const Bitmap24& picture,
                          const Bitmap24& alphaPicture) {
-  const int f = p.antiAlias ? std::max(p.factor, 1) : 1;
-  const bool useAlpha = p.useAlpha || p.withColor;
-  const int64_t s = p.antiAlias ? f : 1;
-  const Point64 c[4] = {{p.c1.x * s, p.c1.y * s}, {p.c2.x * s, p.c2.y * s},
-                        {p.c3.x * s, p.c3.y * s}, {p.c4.x * s, p.c4.y * s}};
+  const int f = p.s.AntiAlias ? std::max(p.s.AAFactor, 1) : 1;
+  const bool useAlpha = p.s.UseAlpha || p.s.RenderWithColor;
+  const int64_t k = p.s.AntiAlias ? f : 1;
+  const Point64 c[4] = {{p.c1.x * k, p.c1.y * k},
+                        {p.c2.x * k, p.c2.y * k},
+                        {p.c3.x * k, p.c3.y * k},
+                        {p.c4.x * k, p.c4.y * k}};
   BoxPicture effect{Bitmap24(background.width() * f, background.height() * f), {0, 0}};
   BoxPicture alpha{Bitmap24(effect.pixels.width(), effect.pixels.height()), {0, 0}};
   EffectBox box;
-  if (p.withColor) {
-    box = DrawGlowShape(effect.pixels, alpha.pixels, c[0], c[1], c[2], c[3], p.color, p.blur,
-                        p.roundness, p.quadMode);
+  if (p.s.RenderWithColor) {
+    box = DrawGlowShape(effect.pixels, alpha.pixels, c[0], c[1], c[2], c[3], p.s.EffectColor,
+                        p.s.Blur, p.s.Roundness, p.s.QuadMode);
   } else {
     box = MapPictureIntoQuad(effect.pixels, useAlpha ? &alpha.pixels : nullptr, picture,
                              useAlpha ? &alphaPicture : nullptr, c[0], c[1], c[2], c[3]);
   }
   Bitmap24 target;
-  const MixSettings settings{p.mode, useAlpha, p.useTransparent, p.transparent};
-  if (p.antiAlias) {
+  const MixSettings settings{p.s.PassMixMode, useAlpha, p.s.UseTransparentColor,
+                             p.s.TransparentColor};
+  if (p.s.AntiAlias) {
     const BoxPicture e = DownsampleBox(effect, f, box);
     const BoxPicture a = DownsampleBox(alpha, f, box);
     CompositeEffect(background, target, {&e, 0}, useAlpha ? &a : nullptr, ReduceBox(box, f),
-                    p.mask, settings);
+                    p.s.MaskRuns, settings);
   } else {
-    CompositeEffect(background, target, {&effect, 0}, useAlpha ? &alpha : nullptr, box, p.mask,
-                    settings);
+    CompositeEffect(background, target, {&effect, 0}, useAlpha ? &alpha : nullptr, box,
+                    p.s.MaskRuns, settings);
   }
   return target;
 }
@@ -114,9 +116,9 @@ TEST(EffectPass, ImagePassWithAntiAliasingByHand) {
   picture.setPixel(2, 2, MakeColor(0, 255, 200));
   Pass p;
   p.c1 = {0, 0}, p.c2 = {2, 0}, p.c3 = {2, 2}, p.c4 = {0, 2};
-  p.mode = kMixAdd;
-  p.antiAlias = true;
-  p.factor = 2;
+  p.s.PassMixMode = kMixAdd;
+  p.s.AntiAlias = true;
+  p.s.AAFactor = 2;
   const Bitmap24 out = p.Render(Filled(3, 2, Grey(10)), picture, Bitmap24());
   const Color expected[2][3] = {
       {MakeColor(10, 73, 35), MakeColor(10, 137, 50), Grey(10)},
@@ -138,17 +140,17 @@ TEST(EffectPass, SameAsTheWholeBufferPass) {
     Pass p;
     p.c1 = {coord(rng), coord(rng)}, p.c2 = {coord(rng), coord(rng)};
     p.c3 = {coord(rng), coord(rng)}, p.c4 = {coord(rng), coord(rng)};
-    p.mode = uint16_t(n % 5);
-    p.antiAlias = n % 3 != 0;
-    p.factor = 1 + n % 4;
-    p.useAlpha = n % 2 == 0;
-    p.withColor = n % 4 == 1;
-    p.blur = n % 7;
-    p.roundness = n % 3 == 0 ? 4 : 0;
-    p.quadMode = n % 6 < 3;
-    p.useTransparent = n % 5 == 2;
-    p.transparent = 0;
-    if (n % 4 == 3) p.mask = std::string("\0\x14\0\x05\0\x28", 6);  // row 20, columns 5..40
+    p.s.PassMixMode = uint16_t(n % 5);
+    p.s.AntiAlias = n % 3 != 0;
+    p.s.AAFactor = 1 + n % 4;
+    p.s.UseAlpha = n % 2 == 0;
+    p.s.RenderWithColor = n % 4 == 1;
+    p.s.Blur = n % 7;
+    p.s.Roundness = n % 3 == 0 ? 4 : 0;
+    p.s.QuadMode = n % 6 < 3;
+    p.s.UseTransparentColor = n % 5 == 2;
+    p.s.TransparentColor = 0;
+    if (n % 4 == 3) p.s.MaskRuns = std::string("\0\x14\0\x05\0\x28", 6);  // row 20, columns 5..40
     ASSERT_EQ(p.Render(background, picture, alphaPicture),
               WholeBufferPass(p, background, picture, alphaPicture))
         << "pass " << n;
@@ -163,29 +165,29 @@ TEST(EffectPass, FactorIgnoredWithoutAntiAliasingAndColourForcesAlpha) {
   for (bool withColor : {false, true}) {
     Pass p;
     p.c1 = c1, p.c2 = c2, p.c3 = c3, p.c4 = c4;
-    p.mode = kMixMix;
-    p.withColor = withColor;
-    p.blur = 4;
+    p.s.PassMixMode = kMixMix;
+    p.s.RenderWithColor = withColor;
+    p.s.Blur = 4;
     const Bitmap24 one = p.Render(background, picture, picture);
-    p.factor = 3;
+    p.s.AAFactor = 3;
     EXPECT_EQ(p.Render(background, picture, picture), one);
     // A factor below 1 with anti-aliasing on is used as 1.
-    p.antiAlias = true;
-    p.factor = 0;
+    p.s.AntiAlias = true;
+    p.s.AAFactor = 0;
     EXPECT_EQ(p.Render(background, picture, picture), one);
-    p.factor = -5;
+    p.s.AAFactor = -5;
     EXPECT_EQ(p.Render(background, picture, picture), one);
   }
   Pass glow;
   glow.c1 = c1, glow.c2 = c2, glow.c3 = c3, glow.c4 = c4;
-  glow.withColor = true;
-  glow.mode = kMixReplace;
+  glow.s.RenderWithColor = true;
+  glow.s.PassMixMode = kMixReplace;
   const Bitmap24 withoutAlpha = glow.Render(background, picture, Bitmap24());
-  glow.useAlpha = true;
+  glow.s.UseAlpha = true;
   EXPECT_EQ(glow.Render(background, picture, Bitmap24()), withoutAlpha);
   EXPECT_NE(withoutAlpha, background);
   // Without the alpha, "Replace" would paint the flat colour over the whole box.
-  EXPECT_NE(withoutAlpha.pixel(1, 1), glow.color);
+  EXPECT_NE(withoutAlpha.pixel(1, 1), glow.s.EffectColor);
 }
 
 TEST(EffectPass, CallersCornersAndMaskStayAsTheyWere) {
@@ -197,18 +199,9 @@ TEST(EffectPass, CallersCornersAndMaskStayAsTheyWere) {
   const Bitmap24 background = Noise(rng, 36, 28);
   const Bitmap24 picture = Noise(rng, 12, 10);
   for (bool withColor : {false, true}) {
-    Pass p;
+    Pass p = AntiAliasedAlphaPass(kMixMix, 3, std::string("\0\x06\0\x02\0\x14", 6), withColor,
+                                  MakeColor(200, 40, 90), 4);
     p.c1 = {3, 2}, p.c2 = {30, 5}, p.c3 = {28, 24}, p.c4 = {4, 22};
-    p.mode = kMixMix;
-    p.antiAlias = true;
-    p.factor = 3;
-    p.mask = std::string("\0\x06\0\x02\0\x14", 6);
-    p.useAlpha = true;
-    p.withColor = withColor;
-    p.color = MakeColor(200, 40, 90);
-    p.blur = 4;
-    p.roundness = 3;
-    p.quadMode = false;
     const Bitmap24 first = p.Render(background, picture, picture);
     const Bitmap24 second = p.Render(background, picture, picture);
     EXPECT_EQ(second, first) << "with colour " << withColor;
@@ -222,19 +215,10 @@ TEST(EffectPass, TargetMayBeTheBackground) {
   const Bitmap24 picture = Noise(rng, 8, 8);
   for (bool withColor : {false, true}) {
     Bitmap24 shared = original;
-    Pass p;
+    Pass p = AntiAliasedAlphaPass(kMixAdd, 2, std::string("\0\x05\0\x00\0\x1d", 6), withColor,
+                                  MakeColor(90, 10, 200), 5);
     p.c1 = {2, 2}, p.c2 = {27, 3}, p.c3 = {26, 18}, p.c4 = {1, 17};
-    p.mode = kMixAdd;
-    p.antiAlias = true;
-    p.factor = 2;
-    p.mask = std::string("\0\x05\0\x00\0\x1d", 6);
-    p.useAlpha = true;
-    p.withColor = withColor;
-    p.color = MakeColor(90, 10, 200);
-    p.blur = 5;
-    p.roundness = 3;
-    p.quadMode = false;
-    RenderBladeEffect(shared, picture, picture, shared, {{p.c1, p.c2, p.c3, p.c4}}, p.Settings());
+    RenderBladeEffect(shared, picture, picture, shared, {{p.c1, p.c2, p.c3, p.c4}}, p.s);
     const Bitmap24 separate = p.Render(original, picture, picture);
     EXPECT_EQ(shared, separate);
     EXPECT_NE(separate, original);
@@ -247,19 +231,19 @@ TEST(EffectPass, QuadOutsideTheFrameTouchesOnlyTheClampedBorder) {
   const Bitmap24 picture = Filled(8, 8, Grey(250));
   Pass p;
   p.c1 = {30, 5}, p.c2 = {40, 5}, p.c3 = {40, 10}, p.c4 = {30, 10};  // right of the frame
-  p.mode = kMixReplace;
+  p.s.PassMixMode = kMixReplace;
   const Bitmap24 replaced = p.Render(background, picture, picture);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x)
       EXPECT_EQ(replaced.pixel(x, y), x == 19 && y >= 5 && y <= 10 ? 0u : Grey(100))
           << x << "," << y;
-  p.useTransparent = true;  // black counts as transparent: nothing changes
+  p.s.UseTransparentColor = true;  // black counts as transparent: nothing changes
   EXPECT_EQ(p.Render(background, picture, picture), background);
-  p.useTransparent = false;
-  p.mode = kMixAdd;
+  p.s.UseTransparentColor = false;
+  p.s.PassMixMode = kMixAdd;
   EXPECT_EQ(p.Render(background, picture, picture), background);
-  p.mode = kMixReplace;
-  p.useAlpha = true;  // with alpha 0 nothing changes either
+  p.s.PassMixMode = kMixReplace;
+  p.s.UseAlpha = true;  // with alpha 0 nothing changes either
   EXPECT_EQ(p.Render(background, picture, picture), background);
 }
 
@@ -267,12 +251,12 @@ TEST(EffectPass, TooSmallPicturesAndAlphaPictures) {
   const Bitmap24 background = Filled(30, 30, Grey(100));
   Pass p;
   p.c1 = {2, 2}, p.c2 = {27, 2}, p.c3 = {27, 27}, p.c4 = {2, 27};
-  p.mode = kMixReplace;
+  p.s.PassMixMode = kMixReplace;
   // A picture that loaded nothing (or one pixel wide) draws nothing, even in "Replace".
   EXPECT_EQ(p.Render(background, Bitmap24(), Bitmap24()), background);
   EXPECT_EQ(p.Render(background, Filled(1, 9, Grey(5)), Bitmap24()), background);
   // An alpha picture smaller than the picture reads alpha 0 where it has no pixel.
-  p.useAlpha = true;
+  p.s.UseAlpha = true;
   const Bitmap24 out = p.Render(background, Filled(10, 10, Grey(200)), Filled(2, 2, Grey(255)));
   int full = 0, none = 0;
   for (int y = 3; y < 27; ++y)
@@ -305,9 +289,9 @@ TEST(EffectPass, HugeQuadsAtFactorFour) {
   const Bitmap24 background = Filled(160, 120, Grey(100));
   const Bitmap24 picture = Filled(16, 16, MakeColor(10, 20, 30));
   Pass p;
-  p.mode = kMixReplace;
-  p.antiAlias = true;
-  p.factor = 4;
+  p.s.PassMixMode = kMixReplace;
+  p.s.AntiAlias = true;
+  p.s.AAFactor = 4;
   const Quad grown = GrowQuad({{{{20, 20}, {140, 30}, {130, 100}, {25, 90}}}}, 100000);
   p.c1 = grown[0], p.c2 = grown[1], p.c3 = grown[2], p.c4 = grown[3];
   EXPECT_EQ(p.Render(background, picture, picture), Filled(160, 120, MakeColor(10, 20, 30)));
@@ -328,12 +312,12 @@ TEST(EffectPass, GlowCornersBeyondThirtyTwoBitsAfterTheFactor) {
   const Bitmap24 background = Filled(160, 120, Grey(0));
   for (int32_t blur : {0, 6}) {
     Pass far;
-    far.withColor = true;
-    far.color = Grey(255);
-    far.mode = kMixReplace;
-    far.antiAlias = true;
-    far.factor = 4;
-    far.blur = blur;
+    far.s.RenderWithColor = true;
+    far.s.EffectColor = Grey(255);
+    far.s.PassMixMode = kMixReplace;
+    far.s.AntiAlias = true;
+    far.s.AAFactor = 4;
+    far.s.Blur = blur;
     far.c1 = {-1000000000, 50}, far.c2 = {100000000, 60};
     far.c3 = {100000000, 70}, far.c4 = {-1000000000, 60};
     // Times 4, the edges c1-c2 and c3-c4 run through (-4e7, 236) and (-4e7, 276) as well.

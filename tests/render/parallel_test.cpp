@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace qv {
@@ -48,6 +49,32 @@ TEST_F(ParallelForTest, RethrowsAfterEveryChunkHasRun) {
   std::atomic<int> again{0};
   ParallelFor(64, 1, [&](int64_t begin, int64_t end) { again += int(end - begin); });
   EXPECT_EQ(again.load(), 64);
+}
+
+// A loop is cut into no more chunks than its grain allows (so a small loop wakes no thread it
+// has no work for), and the grain of cheap items is large enough that a loop of a few thousand
+// of them stays on the calling thread.
+TEST_F(ParallelForTest, SmallLoopsUseFewChunks) {
+  SetRenderThreadCount(15);
+  struct Case {
+    int64_t count, grain, maxChunks;
+  };
+  const Case cases[] = {{8, 4, 2}, {100, 100, 1}, {1000, 1, 240}, {3, 1, 3}};
+  for (const Case& c : cases) {
+    std::atomic<int> chunks{0};
+    ParallelFor(c.count, c.grain, [&](int64_t, int64_t) { ++chunks; });
+    EXPECT_LE(chunks.load(), c.maxChunks) << c.count << " items, grain " << c.grain;
+  }
+  EXPECT_GE(GrainForCost(1), 4000);
+  EXPECT_EQ(GrainForCost(kChunkCost * 2), 1);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::thread::id ran;
+  ParallelFor(4000, GrainForCost(1), [&](int64_t begin, int64_t end) {
+    EXPECT_EQ(begin, 0);
+    EXPECT_EQ(end, 4000);
+    ran = std::this_thread::get_id();
+  });
+  EXPECT_EQ(ran, caller);
 }
 
 // A loop inside a loop's body (a pass that calls a routine with a parallel loop of its own) runs
