@@ -36,11 +36,15 @@ BottomPanel::BottomPanel(Form& form, QWidget* parent) {
   SpeedButton21 = form.Add("SpeedButton21", ComponentKind::SpeedButton, new SpeedButton("P3><P4", Widget));
   auto* counters = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label5, Label6, Edit4, UpDown4, SpeedButton3,
-                                                    SpeedButton13, SpeedButton23, SpeedButton10, SpeedButton21,
-                                                    Label8, Label9})
+                                                    SpeedButton13, SpeedButton23, SpeedButton10, SpeedButton21})
     counters->addWidget(w);
   counters->addStretch(1);
   rows->addLayout(counters);
+  auto* fileName = new QHBoxLayout;
+  fileName->addWidget(Label8);
+  fileName->addWidget(Label9);
+  fileName->addStretch(1);
+  rows->addLayout(fileName);
 }
 
 }  // namespace qv
