@@ -8,19 +8,19 @@
 
 namespace qv {
 
-namespace {
-
-int32_t Held(int64_t v) {
+int32_t HeldCoordinate(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+namespace {
+
 int32_t ToPicture(int32_t leftTop, int32_t scroll, int32_t offset, int32_t zoom) {
   const int64_t content = int64_t(leftTop) + MarkerHalfSize + scroll - offset;
-  return Held(DivChecked(content * 100, zoom));
+  return HeldCoordinate(DivChecked(content * 100, zoom));
 }
 
 int32_t ToMarker(int32_t picture, int32_t scroll, int32_t offset, int32_t zoom) {
-  return Held(int64_t(picture) * zoom / 100 - MarkerHalfSize - scroll + offset);
+  return HeldCoordinate(int64_t(picture) * zoom / 100 - MarkerHalfSize - scroll + offset);
 }
 
 }  // namespace

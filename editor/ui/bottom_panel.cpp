@@ -31,12 +31,20 @@ BottomPanel::BottomPanel(Form& form, QWidget* parent) {
   Label9 = form.Add("Label9", ComponentKind::Label, NewLabel("  ", Widget));
   SpeedButton3 = form.Add("SpeedButton3", ComponentKind::SpeedButton, new SpeedButton("Del points", Widget));
   SpeedButton13 = form.Add("SpeedButton13", ComponentKind::SpeedButton, new SpeedButton("Del layer", Widget));
+  SpeedButton23 = form.Add("SpeedButton23", ComponentKind::SpeedButton, new SpeedButton("Hide points", Widget));
+  SpeedButton10 = form.Add("SpeedButton10", ComponentKind::SpeedButton, new SpeedButton("P1><P2", Widget));
+  SpeedButton21 = form.Add("SpeedButton21", ComponentKind::SpeedButton, new SpeedButton("P3><P4", Widget));
   auto* counters = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label5, Label6, Edit4, UpDown4, SpeedButton3,
-                                                    SpeedButton13, Label8, Label9})
+                                                    SpeedButton13, SpeedButton23, SpeedButton10, SpeedButton21})
     counters->addWidget(w);
   counters->addStretch(1);
   rows->addLayout(counters);
+  auto* fileName = new QHBoxLayout;
+  fileName->addWidget(Label8);
+  fileName->addWidget(Label9);
+  fileName->addStretch(1);
+  rows->addLayout(fileName);
 }
 
 }  // namespace qv

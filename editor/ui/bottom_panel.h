@@ -21,6 +21,9 @@ class BottomPanel {
   UpDown* UpDown4;
   SpeedButton* SpeedButton3;   // "Del points"
   SpeedButton* SpeedButton13;  // "Del layer"
+  SpeedButton* SpeedButton23;  // "Hide points" / "Show points": its caption is its state
+  SpeedButton* SpeedButton10;  // "P1><P2"
+  SpeedButton* SpeedButton21;  // "P3><P4"
   QLabel* Label8;  // "Frame filename:"
   QLabel* Label9;  // the frame list entry, with the keyframe mark
 };

@@ -17,6 +17,7 @@
 #include "editor/ui/forms.h"
 #include "editor/ui/language.h"
 #include "editor/ui/panel_host.h"
+#include "editor/ui/view_host.h"
 #include "media/ui/image_properties.h"
 
 namespace qv {
@@ -50,7 +51,7 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   auto* left = new QVBoxLayout;
   columns->addLayout(left, 1);
   Picture = std::make_unique<PictureArea>(*this, S.ShownPicture, central);
-  left->addWidget(Picture->ScrollBox1, 1);
+  left->addWidget(Picture->Widget, 1);
   Bottom = std::make_unique<BottomPanel>(*this, central);
   Marks = std::make_unique<ExportButtons>(*this, central);
   auto* bottomRow = new QHBoxLayout;
@@ -71,11 +72,12 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   Bottom->TrackBar1->OnChange = [this] { TrackBar1Change(); };
   Settings->CheckBox9->OnClick = [this] { setfocusClick(); };
   Settings->CheckBox8->OnClick = [this] { setfocusClick(); };
-  Settings->Edit8->OnChange = [this] { Edit8Change(Settings->Edit8); };
-  Settings->Edit9->OnChange = [this] { Edit8Change(Settings->Edit9); };
   panelHost_ = std::make_unique<TForm1PanelHost>(*this);
+  viewHost_ = std::make_unique<TForm1ViewHost>(*this);
   WireLayerPanel();
   BuildExport();
+  WireView();
+  WirePointInput();
 
   FormCreate();
 }
@@ -210,7 +212,8 @@ void TForm1::SetFrameRateText(const std::string& text) {
 
 void TForm1::PictureChanged() {
   Picture->Image1->PictureChanged();
-  Picture->FitContent();
+  // Also with "Zoom" on, a picture of another size is shown at its own size times the zoom.
+  Picture->SizeToZoom(Picture->Image1, S.ZoomPercent);
 }
 
 }  // namespace qv

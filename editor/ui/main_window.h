@@ -32,6 +32,7 @@ namespace qv {
 class TForm1PanelHost;
 class TForm4;
 class TForm5;
+class TForm1ViewHost;
 class TForm7;
 class TForm17;
 class TForm21;
@@ -194,8 +195,28 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   void Button3Click();
   // Hands the keyboard focus back to the frame slider.
   void setfocusClick();
-  // "Move image" x and y.
+  // The view (editor/picture_view.h): the zoom slider moved or "OK", "100", "Zoom", "Scroll
+  // image", "Move image" x and y, "Hide points"/"Show points".
+  void TrackBar3Change();
+  void SpeedButton11Click();
+  void CheckBox6Click();
+  void CheckBox7Click();
   void Edit8Change(Edit* sender);
+  void SpeedButton23Click();
+  // Marker 0..3 placed from a picture point at the present zoom, offset and scroll position.
+  void PlaceMarker(int marker, TPoint point);
+
+  // Point input (editor/point_input.h): presses on the picture area, moves over it and the
+  // markers, presses on a marker; the point keys and the frame steps (with '0') place markers
+  // under the mouse pointer wherever it is; the input mode menu; the swaps.
+  void Image1MouseDown(const AreaMouse& mouse);
+  void Shape1MouseMove(const AreaMouse& mouse);
+  void Shape1MouseDown(const AreaMouse& mouse);
+  void PlacePointsAtCursor(char key);
+  void SpeedButton22Click();
+  void Fastinputclick1Click(QAction* item);
+  void SpeedButton10Click();
+  void SpeedButton21Click();
 
   // Export menu, "Stop", "Mark in" and "Mark out".
   void BMPs1Click();
@@ -238,12 +259,15 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   void BuildTabs();
   void WireLayerPanel();
   void WireModeMenus();
+  void WireView();
+  void WirePointInput();
   std::unique_ptr<TForm1PanelHost> panelHost_;
   void BuildExport();
   void RunExportCommand(ExportKind kind);
   // A close request while an export runs: the export is asked to end and the window closes
   // after it.
   bool closeAfterExport_ = false;
+  std::unique_ptr<TForm1ViewHost> viewHost_;
   LanguageFiles& languages_;
   QStringList arguments_;
   std::vector<QAction*> languageItems_;

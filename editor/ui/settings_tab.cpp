@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace qv {
 
@@ -22,6 +23,19 @@ SettingsTab::SettingsTab(Form& form, TabSheet* page) {
   SpeedButton33 = form.Add("SpeedButton33", ComponentKind::SpeedButton, new SpeedButton("Set layer count:", page));
   Edit10 = NewEdit("Edit10", "10", page);
   for (Edit* e : {Edit8, Edit9, Edit5, Edit10}) e->setFixedWidth(50);
+  CheckBox7 = form.Add("CheckBox7", ComponentKind::CheckBox, new CheckBox("Scroll image", true, page));
+  SpeedButton22 = form.Add("SpeedButton22", ComponentKind::SpeedButton, new SpeedButton("Input mode", page));
+  PopupMenu1 = new RadioMenu("PopupMenu1", page);
+  const std::pair<const char*, const char*> modes[] = {
+      {"Fastinputclick1", "Fast input (left or right click)"},
+      {"Extrafastinputp1", "Extra fast input (Use \"O\" or \"P\" to step) - Point 1"},
+      {"Extrafastinputp2", "Extra fast input (use \"O\" or \"P\" to step) - Point 2"},
+      {"Extrafastinputp3", "Extra fast input (use \"O\" or \"P\" to step) - Point 3"},
+      {"Extrafastinputp4", "Extra fast input (use \"O\" or \"P\" to step) - Point 4"}};
+  for (const auto& [name, caption] : modes) form.Add(name, ComponentKind::MenuItem, PopupMenu1->AddItem(name, caption));
+  CheckBox12 = form.Add("CheckBox12", ComponentKind::CheckBox, new CheckBox("Next", false, page));
+  RadioGroup2 = form.Add("RadioGroup2", ComponentKind::RadioGroup,
+                         new RadioGroup("Direction", {"Forward", "Backward"}, 0, page));
 
   grid->addWidget(CheckBox9, 0, 0, 1, 4);
   grid->addWidget(Label22, 1, 0);
@@ -34,7 +48,11 @@ SettingsTab::SettingsTab(Form& form, TabSheet* page) {
   grid->addWidget(UpDown5, 3, 3);
   grid->addWidget(SpeedButton33, 4, 0, 1, 2);
   grid->addWidget(Edit10, 4, 2);
-  grid->setRowStretch(5, 1);
+  grid->addWidget(CheckBox7, 5, 0, 1, 4);
+  grid->addWidget(SpeedButton22, 6, 0, 1, 2);
+  grid->addWidget(CheckBox12, 7, 0, 1, 2);
+  grid->addWidget(RadioGroup2, 8, 0, 1, 4);
+  grid->setRowStretch(9, 1);
   grid->setColumnStretch(4, 1);
 }
 

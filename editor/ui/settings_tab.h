@@ -24,6 +24,13 @@ class SettingsTab : public SettingsFields {
   UpDown* UpDown5;
   SpeedButton* SpeedButton33;  // "Set layer count:"
   Edit* Edit10;
+  CheckBox* CheckBox7;         // "Scroll image"
+  SpeedButton* SpeedButton22;  // "Input mode", pops up PopupMenu1
+  // The input mode: Fastinputclick1, then the "Extra fast input" items of points 1 to 4
+  // (Extrafastinputp1 to Extrafastinputp4); the marked item's position is the mode.
+  RadioMenu* PopupMenu1;
+  CheckBox* CheckBox12;        // "Next"
+  RadioGroup* RadioGroup2;     // "Direction": "Forward", "Backward"
 
   bool KeyframeEditing() const override { return CheckBox9->Checked(); }
   std::string MoveImageXText() const override { return Edit8->Text(); }
