@@ -354,8 +354,13 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
       c->colorspace = AVCOL_SPC_BT470BG;
       c->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     }
-    if (w.entry.KeyFrames && (settings.Flags & kCompressKeyFrames) && settings.KeyFrameEvery > 0)
+    if (w.entry.KeyFrames && (settings.Flags & kCompressKeyFrames) && settings.KeyFrameEvery > 0) {
       c->gop_size = settings.KeyFrameEvery;
+      if (w.entry.KeyFrameOption == KeyFrameSetting::MinimumInterval)
+        c->keyint_min = settings.KeyFrameEvery;
+      else if (w.entry.KeyFrameOption == KeyFrameSetting::FramesInBetween)
+        c->keyint_min = settings.KeyFrameEvery - 1;
+    }
     AVDictionary* opts = nullptr;
     for (const auto& [name, value] : w.entry.Options) av_dict_set(&opts, name.c_str(), value.c_str(), 0);
     int32_t q = std::clamp(settings.Quality, 0, 10000);
