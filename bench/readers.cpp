@@ -17,6 +17,7 @@
 
 #include "base/bitmap24.h"
 #include "base/error.h"
+#include "media/ffmpeg_ptr.h"
 #include "media/video_source.h"
 
 // The test fixtures write the files; compiled in here since benchmarks link no test code.
@@ -96,81 +97,76 @@ std::vector<int> ScatteredFrames(int frames) {
 class PlainDecoder {
  public:
   explicit PlainDecoder(const std::string& path) {
-    if (avformat_open_input(&fmt_, path.c_str(), nullptr, nullptr) < 0) qv::Raise("open");
-    avformat_find_stream_info(fmt_, nullptr);
-    stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVFormatContext* opened = nullptr;
+    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) qv::Raise("open");
+    fmt_.reset(opened);
+    avformat_find_stream_info(fmt_.get(), nullptr);
+    stream_ = av_find_best_stream(fmt_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const AVCodecParameters* par = fmt_->streams[stream_]->codecpar;
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    dec_ = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(dec_, par);
+    dec_.reset(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(dec_.get(), par);
     dec_->thread_count = int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
     dec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    avcodec_open2(dec_, codec, nullptr);
-    pkt_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
+    avcodec_open2(dec_.get(), codec, nullptr);
     out_.setSize(par->width, par->height);
   }
-  ~PlainDecoder() {
-    sws_freeContext(sws_);
-    av_frame_free(&frame_);
-    av_packet_free(&pkt_);
-    avcodec_free_context(&dec_);
-    avformat_close_input(&fmt_);
-  }
   void Rewind() {
-    av_seek_frame(fmt_, stream_, 0, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(dec_);
+    av_seek_frame(fmt_.get(), stream_, 0, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(dec_.get());
   }
   // Seeks to the frame (every frame of these files is a keyframe) and decodes it.
   void SeekTo(int frame) {
-    av_seek_frame(fmt_, stream_, frame, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(dec_);
+    av_seek_frame(fmt_.get(), stream_, frame, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(dec_.get());
   }
   // Decodes the next frame; false at the end.
   bool Next(bool convert) {
     for (;;) {
-      if (avcodec_receive_frame(dec_, frame_) == 0) {
+      if (avcodec_receive_frame(dec_.get(), frame_.get()) == 0) {
         if (convert) Convert();
-        av_frame_unref(frame_);
+        av_frame_unref(frame_.get());
         return true;
       }
-      if (av_read_frame(fmt_, pkt_) < 0) {
-        avcodec_send_packet(dec_, nullptr);
-        if (avcodec_receive_frame(dec_, frame_) == 0) {
+      if (av_read_frame(fmt_.get(), pkt_.get()) < 0) {
+        avcodec_send_packet(dec_.get(), nullptr);
+        if (avcodec_receive_frame(dec_.get(), frame_.get()) == 0) {
           if (convert) Convert();
-          av_frame_unref(frame_);
+          av_frame_unref(frame_.get());
           return true;
         }
         return false;
       }
-      if (pkt_->stream_index == stream_) avcodec_send_packet(dec_, pkt_);
-      av_packet_unref(pkt_);
+      if (pkt_->stream_index == stream_) avcodec_send_packet(dec_.get(), pkt_.get());
+      av_packet_unref(pkt_.get());
     }
   }
   const qv::Bitmap24& out() const { return out_; }
 
  private:
   void Convert() {
-    // The same conversion as the reader's: full-range JPEG colours taken as full range.
+    // The same conversion as the reader's: full-range JPEG colours taken as full range. (Every
+    // frame of these files has the same format, so one context serves them all.)
     AVPixelFormat f = AVPixelFormat(frame_->format);
     bool full = frame_->color_range == AVCOL_RANGE_JPEG;
     if (f == AV_PIX_FMT_YUVJ420P) f = AV_PIX_FMT_YUV420P, full = true;
     if (f == AV_PIX_FMT_YUVJ422P) f = AV_PIX_FMT_YUV422P, full = true;
-    SwsContext* next = sws_getCachedContext(sws_, frame_->width, frame_->height, f, frame_->width,
-                                            frame_->height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (next != sws_ && f != AV_PIX_FMT_BGR24)
-      sws_setColorspaceDetails(next, sws_getCoefficients(SWS_CS_DEFAULT), full ? 1 : 0,
-                               sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    sws_ = next;
+    if (!sws_) {
+      sws_.reset(sws_getContext(frame_->width, frame_->height, f, frame_->width, frame_->height,
+                                AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+      if (f != AV_PIX_FMT_BGR24)
+        sws_setColorspaceDetails(sws_.get(), sws_getCoefficients(SWS_CS_DEFAULT), full ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    }
     uint8_t* dst[4] = {out_.data(), nullptr, nullptr, nullptr};
     int stride[4] = {int(out_.stride()), 0, 0, 0};
-    sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, stride);
+    sws_scale(sws_.get(), frame_->data, frame_->linesize, 0, frame_->height, dst, stride);
   }
-  AVFormatContext* fmt_ = nullptr;
-  AVCodecContext* dec_ = nullptr;
-  AVPacket* pkt_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  SwsContext* sws_ = nullptr;
+  qv::AvInputPtr fmt_;
+  qv::AvCodecContextPtr dec_;
+  qv::AvPacketPtr pkt_{av_packet_alloc()};
+  qv::AvFramePtr frame_{av_frame_alloc()};
+  qv::SwsContextPtr sws_;
   int stream_ = -1;
   qv::Bitmap24 out_;
 };

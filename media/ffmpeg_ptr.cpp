@@ -28,5 +28,6 @@ void AvioContextFreer::operator()(AVIOContext* context) const {
   avio_context_free(&context);
 }
 void AvDictionaryFreer::operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
+void AvMemoryFreer::operator()(void* block) const { av_free(block); }
 
 }  // namespace qv

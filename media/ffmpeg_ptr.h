@@ -41,6 +41,9 @@ struct AvioContextFreer {  // a custom I/O context together with its buffer
 struct AvDictionaryFreer {
   void operator()(AVDictionary* dictionary) const;
 };
+struct AvMemoryFreer {  // a block from av_malloc
+  void operator()(void* block) const;
+};
 
 using AvInputPtr = std::unique_ptr<AVFormatContext, AvInputCloser>;
 using AvOutputPtr = std::unique_ptr<AVFormatContext, AvOutputFreer>;
@@ -50,5 +53,6 @@ using AvPacketPtr = std::unique_ptr<AVPacket, AvPacketFreer>;
 using SwsContextPtr = std::unique_ptr<SwsContext, SwsContextFreer>;
 using AvioContextPtr = std::unique_ptr<AVIOContext, AvioContextFreer>;
 using AvDictionaryPtr = std::unique_ptr<AVDictionary, AvDictionaryFreer>;
+using AvMemoryPtr = std::unique_ptr<void, AvMemoryFreer>;
 
 }  // namespace qv

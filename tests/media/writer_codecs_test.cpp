@@ -74,7 +74,7 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
 
     test::DecodedAvi d = test::DecodeAvi(target);
     ASSERT_TRUE(d.ok) << d.why;
-    EXPECT_EQ(test::FourCCText(d.codecTag), code);
+    EXPECT_EQ(FourCCText(d.codecTag), code);
     ASSERT_EQ(d.frames.size(), size_t(kFrames));
     for (int f = 0; f < kFrames; ++f) {
       const Bitmap24& got = d.frames[size_t(f)];
@@ -96,7 +96,7 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
     VideoSource reader;
     reader.Open(target);
     EXPECT_EQ(reader.FrameCount(), kFrames);
-    EXPECT_EQ(test::FourCCText(reader.CodecTag()), entry.FourCC);  // the handler code
+    EXPECT_EQ(FourCCText(reader.CodecTag()), entry.FourCC);  // the handler code
     Bitmap24 last;
     ASSERT_TRUE(reader.ReadFrame(kFrames - 1, last));
     if (entry.Lossless) {
