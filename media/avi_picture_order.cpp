@@ -65,11 +65,21 @@ AviPictureOrder::Placement AviPictureOrder::Place(int64_t chunk, int reorder_dep
     lost_ = true;  // an earlier chunk's picture shown after later ones: the count from key_ is off
   }
   if (relies_on_file_order_ && reorders_ == Reordering::kYes) lost_ = true;
-  if (free_samples_.empty()) lost_ = true;
   if (lost_) return Placement::kLost;
 
-  sample = free_samples_.front();
-  free_samples_.pop_front();
+  if (reorders_ == Reordering::kNo) {
+    // Pictures have come out in file order all along: each shows at its own chunk's sample, also
+    // after a chunk that gave no picture (an MPEG-4 frame marked as not coded).
+    while (!free_samples_.empty() && free_samples_.front() <= chunk) free_samples_.pop_front();
+    sample = chunk;
+  } else {
+    if (free_samples_.empty()) {
+      lost_ = true;
+      return Placement::kLost;
+    }
+    sample = free_samples_.front();
+    free_samples_.pop_front();
+  }
   if (keyframes_read_.erase(chunk) && !relies_on_file_order_) keyframe_samples_[chunk] = sample;
   return Placement::kPlaced;
 }

@@ -5,8 +5,9 @@
 // Codecs with B-frames hand pictures out in display order, which differs from the chunk order.
 // The rule used here: the pictures, taken in the order the decoder hands them out from the start
 // of the file, fill the samples whose chunks are not empty, in rising order; an empty chunk (a
-// dropped frame) shows the picture before it. For a stream that never reorders this gives every
-// picture its own chunk's sample.
+// dropped frame) shows the picture before it. While the decoder has never reordered a picture,
+// each picture shows at its own chunk's sample, which is the same except after a chunk that gives
+// no picture at all (an MPEG-4 frame marked as not coded): that one also shows the picture before.
 //
 // After a seek the decoder starts at a keyframe and may leave out the pictures shown before the
 // keyframe's own picture (leading pictures of an open group), so the count from the start is lost.
@@ -54,7 +55,7 @@ class AviPictureOrder {
   // At the end of the stream: pictures counted on from the restart point never came out. (The
   // H.264 decoder, for one, keeps back the last pictures after a restart at a recovery point that
   // is not an IDR frame.) Their samples cannot be had from this restart.
-  bool PicturesMissing() const { return synced_ && !free_samples_.empty(); }
+  bool PicturesMissing() const { return synced_ && reorders_ == Reordering::kYes && !free_samples_.empty(); }
 
   // The sample keyframe `key`'s picture shows at, when known.
   std::optional<int64_t> KeyframeSample(int64_t key) const;

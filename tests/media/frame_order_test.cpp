@@ -297,10 +297,11 @@ TEST(AviPictureOrder, LearnsAKeyframesSampleFromAnEarlierStartAndUsesItLater) {
                     {16, P::kPlaced, 15}, {15, P::kPlaced, 16}});
 }
 
-TEST(AviPictureOrder, EmptyChunksAreSamplesWithoutPictures) {
+TEST(AviPictureOrder, EmptyChunksAndChunksWithoutAPictureAreSamplesWithoutPictures) {
   AviPictureOrder order;
   order.RestartAtBeginning();
-  for (int64_t c : {0, 1, 2, 5, 6}) order.PacketRead(c, c == 0);  // 3 and 4 are empty
+  for (int64_t c : {0, 1, 2, 3, 5, 6}) order.PacketRead(c, c == 0);  // 4 is empty
+  // Chunk 3 gives no picture (a frame marked as not coded).
   Expect(order, 0, {{0, P::kPlaced, 0}, {1, P::kPlaced, 1}, {2, P::kPlaced, 2}, {5, P::kPlaced, 5},
                     {6, P::kPlaced, 6}});
   // Never reordered so far: a keyframe shows at its own sample.
@@ -332,7 +333,7 @@ TEST(AviPictureOrder, ACountThatCannotBeRightIsReportedLost) {
          Expect(o, 0, {{0, P::kPlaced, 0}});
          o.RestartAt(10, *o.KeyframeSample(10));
          for (int64_t c = 10; c <= 12; ++c) o.PacketRead(c, c == 10);
-         Expect(o, 0, {{10, P::kPlaced, 10}, {12, P::kPlaced, 11}, {11, P::kLost, 0}});
+         Expect(o, 0, {{10, P::kPlaced, 10}, {12, P::kPlaced, 12}, {11, P::kLost, 0}});
          EXPECT_FALSE(o.KeyframeSample(10).has_value());
        }},
       {"the keyframe's own picture never comes",
