@@ -108,6 +108,18 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
   }
 }
 
+// Options that pick the entry by its code, without the chooser, for frames of w x h at 25 fps.
+TAVIOptions OptionsFor(const CodecEntry& entry, int w, int h) {
+  TAVIOptions o;
+  InitAVIOptions(o);
+  o.Width = w;
+  o.Height = h;
+  o.Scale = 40000;
+  o.ShowDialog = false;
+  o.Handler = entry.FourCC;
+  return o;
+}
+
 // A picture that moves one pixel to the right from frame to frame: no encoder takes that for a
 // change of scene, so key frames come only where the interval puts them.
 Bitmap24 DriftingPicture(int width, int height, int frame) {
@@ -132,13 +144,7 @@ TEST(AviCodecs, KeyFrameIntervalReachesEveryOfferedEncoder) {
       SCOPED_TRACE(entry.Name + ", key frame every " + std::to_string(every));
       test::TempDir dir;
       const std::string target = dir.File("keys.avi");
-      TAVIOptions o;
-      InitAVIOptions(o);
-      o.Width = kW;
-      o.Height = kH;
-      o.Scale = 40000;
-      o.ShowDialog = false;
-      o.Handler = entry.FourCC;
+      TAVIOptions o = OptionsFor(entry, kW, kH);
       o.KeyFrameEvery = every;
       o.Flags = kCompressKeyFrames;
       std::vector<Bitmap24> frames;
@@ -187,13 +193,7 @@ TEST(AviCodecs, FrameSizeRulesMatchWhatTheEncodersTake) {
       int w = size[0], h = size[1];
       SCOPED_TRACE(entry.Name + " " + std::to_string(w) + "x" + std::to_string(h));
       test::TempDir dir;
-      TAVIOptions o;
-      InitAVIOptions(o);
-      o.Width = w;
-      o.Height = h;
-      o.Scale = 40000;
-      o.ShowDialog = false;
-      o.Handler = entry.FourCC;
+      const TAVIOptions o = OptionsFor(entry, w, h);
       TAVICompressor writer;
       int32_t result = writer.Open(dir.File("size.avi"), o);
       if (!FrameSizeProblem(entry, w, h).empty()) {
