@@ -2,9 +2,11 @@
 // against a plain libavformat/libavcodec/libswscale loop over the same file in the same run,
 // plus a plain copy of one frame as the floor.
 //
-// Files are made once per run in a private temp folder: an MJPEG AVI and an uncompressed
-// 24-bit AVI. The plain loop decodes with the same thread settings and converts to the same
-// 24-bit BGR picture, so the ratio shows the reader's own overhead.
+// Files are made once per run in a private temp folder: an MJPEG AVI, an uncompressed 24-bit AVI
+// and an H.264 AVI with B-frames in open groups of pictures (keyframes that are not IDR frames,
+// leading pictures stored after them). The plain loop decodes with the same thread settings and
+// converts to the same 24-bit BGR picture, so the ratio shows the reader's own overhead. (It has
+// no scattered figure for H.264: a plain seek cannot tell which frame it lands on there.)
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,6 +17,7 @@
 
 #include "base/bitmap24.h"
 #include "base/error.h"
+#include "media/ffmpeg_ptr.h"
 #include "media/video_source.h"
 #include "plain_decoder.h"
 
@@ -27,14 +30,19 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kMjpegFrames = 100;
 constexpr int kRawFrames = 24;
+constexpr int kH264Frames = 96;
+constexpr int kH264Gop = 24;
 constexpr int kScattered = 50;
 
 struct Files {
   qv::test::TempDir dir;
   std::string mjpeg = dir.File("hd_mjpeg.avi");
   std::string raw = dir.File("hd_raw.avi");
+  std::string h264 = dir.File("hd_h264_open_gop.avi");
   Files() {
-    av_log_set_level(AV_LOG_ERROR);
+    // (The H.264 decoder reports the references missing before a keyframe that is not an IDR
+    // frame at every seek; that is expected here.)
+    av_log_set_level(AV_LOG_FATAL);
     qv::test::EncodedVideoOptions o;
     o.container = "avi";
     o.encoder = "mjpeg";
@@ -49,6 +57,12 @@ struct Files {
     r.height = kHeight;
     r.frames = kRawFrames;
     qv::test::WriteRawAvi(raw, r);
+    o.encoder = "libx264";
+    o.frames = kH264Frames;
+    o.gop = kH264Gop;
+    o.max_b_frames = 3;
+    o.open_gop = true;
+    if (!qv::test::WriteEncodedVideo(h264, o, &why)) qv::Raise(why);
   }
 };
 
@@ -57,9 +71,11 @@ Files& TheFiles() {
   return files;
 }
 
-const std::string& PathFor(int which) { return which == 0 ? TheFiles().mjpeg : TheFiles().raw; }
-int FramesFor(int which) { return which == 0 ? kMjpegFrames : kRawFrames; }
-const char* NameFor(int which) { return which == 0 ? "mjpeg" : "uncompressed"; }
+const std::string& PathFor(int which) {
+  return which == 0 ? TheFiles().mjpeg : which == 1 ? TheFiles().raw : TheFiles().h264;
+}
+int FramesFor(int which) { return which == 0 ? kMjpegFrames : which == 1 ? kRawFrames : kH264Frames; }
+const char* NameFor(int which) { return which == 0 ? "mjpeg" : which == 1 ? "uncompressed" : "h264 open gop"; }
 
 // 50 frames spread over the file in a fixed jumbled order (backwards and forwards).
 std::vector<int> ScatteredFrames(int frames) {
@@ -130,6 +146,24 @@ void BM_ReaderScattered(benchmark::State& state) {
   SetRates(state, frames);
 }
 
+void BM_ReaderScatteredFreshlyOpened(benchmark::State& state) {
+  const int which = int(state.range(0));
+  state.SetLabel(std::string(NameFor(which)) + " open + 8 scattered reads");
+  const std::vector<int> list = ScatteredFrames(FramesFor(which));
+  qv::Bitmap24 frame;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    qv::VideoSource v;
+    v.Open(PathFor(which));
+    for (size_t i = 0; i < 8; ++i) {
+      if (!v.ReadFrame(list[i], frame)) state.SkipWithError("frame missing");
+      ++frames;
+    }
+    benchmark::DoNotOptimize(frame.data());
+  }
+  SetRates(state, frames);
+}
+
 void BM_PlainLoopScattered(benchmark::State& state) {
   const int which = int(state.range(0));
   state.SetLabel(std::string(NameFor(which)) + " seek+decode+convert");
@@ -161,9 +195,12 @@ void BM_CopyFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderInOrder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainLoopInOrder)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderScattered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderInOrder)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopInOrder)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Args({2, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderScattered)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The first read of each group of pictures after an open, on a new reader each pass (what the
+// current frame's loading meets after opening a clip).
+BENCHMARK(BM_ReaderScatteredFreshlyOpened)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopScattered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

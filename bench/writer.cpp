@@ -21,6 +21,7 @@ extern "C" {
 
 #include "base/bitmap24.h"
 #include "media/avi_writer.h"
+#include "media/ffmpeg_ptr.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ void PlainEncoder(benchmark::State& state, const char* name, AVPixelFormat fmt, 
   TempDir dir;
   int fd = open((dir.path / "plain.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const AVCodec* codec = avcodec_find_encoder_by_name(name);
-  AVCodecContext* c = avcodec_alloc_context3(codec);
+  qv::AvCodecContextPtr encoder(avcodec_alloc_context3(codec));
+  AVCodecContext* c = encoder.get();
   c->width = kW;
   c->height = kH;
   c->pix_fmt = fmt;
@@ -135,64 +137,57 @@ void PlainEncoder(benchmark::State& state, const char* name, AVPixelFormat fmt, 
   c->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
   if (avcodec_open2(c, codec, nullptr) < 0) {
     state.SkipWithError("encoder does not open");
+    close(fd);
     return;
   }
-  AVFrame* frame = av_frame_alloc();
+  qv::AvFramePtr frame(av_frame_alloc());
   frame->format = fmt;
   frame->width = kW;
   frame->height = kH;
-  av_frame_get_buffer(frame, 0);
+  av_frame_get_buffer(frame.get(), 0);
   // The writer's conversion: the same filter, on all cores.
-  SwsContext* sws = sws_alloc_context();
-  av_opt_set_int(sws, "srcw", kW, 0);
-  av_opt_set_int(sws, "srch", kH, 0);
-  av_opt_set_int(sws, "dstw", kW, 0);
-  av_opt_set_int(sws, "dsth", kH, 0);
-  av_opt_set_int(sws, "src_format", AV_PIX_FMT_BGR24, 0);
-  av_opt_set_int(sws, "dst_format", fmt, 0);
-  av_opt_set_int(sws, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
-  av_opt_set_int(sws, "threads", 0, 0);
-  if (sws_init_context(sws, nullptr, nullptr) < 0) {
+  qv::SwsContextPtr sws(sws_alloc_context());
+  av_opt_set_int(sws.get(), "srcw", kW, 0);
+  av_opt_set_int(sws.get(), "srch", kH, 0);
+  av_opt_set_int(sws.get(), "dstw", kW, 0);
+  av_opt_set_int(sws.get(), "dsth", kH, 0);
+  av_opt_set_int(sws.get(), "src_format", AV_PIX_FMT_BGR24, 0);
+  av_opt_set_int(sws.get(), "dst_format", fmt, 0);
+  av_opt_set_int(sws.get(), "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
+  av_opt_set_int(sws.get(), "threads", 0, 0);
+  if (sws_init_context(sws.get(), nullptr, nullptr) < 0) {
     state.SkipWithError("the conversion cannot be set up");
-    sws_freeContext(sws);
-    av_frame_free(&frame);
-    avcodec_free_context(&c);
+    close(fd);
     return;
   }
-  AVFrame* in = av_frame_alloc();
+  qv::AvFramePtr in(av_frame_alloc());  // wraps each bitmap's rows (its pixels are not its own)
   in->format = AV_PIX_FMT_BGR24;
   in->width = kW;
   in->height = kH;
   const int* k = sws_getCoefficients(SWS_CS_ITU601);
-  sws_setColorspaceDetails(sws, k, 1, k, fullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
-  AVPacket* pkt = av_packet_alloc();
+  sws_setColorspaceDetails(sws.get(), k, 1, k, fullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
+  qv::AvPacketPtr pkt(av_packet_alloc());
   auto drain = [&] {
-    while (avcodec_receive_packet(c, pkt) >= 0) {
+    while (avcodec_receive_packet(c, pkt.get()) >= 0) {
       WriteAll(fd, pkt->data, size_t(pkt->size));
-      av_packet_unref(pkt);
+      av_packet_unref(pkt.get());
     }
   };
   int64_t n = 0;
   size_t i = 0;
   for (auto _ : state) {
     const qv::Bitmap24& b = frames[i++ % frames.size()];
-    av_frame_make_writable(frame);
+    av_frame_make_writable(frame.get());
     in->data[0] = const_cast<uint8_t*>(b.data());
     in->linesize[0] = int(b.stride());
-    sws_scale_frame(sws, frame, in);
+    sws_scale_frame(sws.get(), frame.get(), in.get());
     frame->pts = n++;
-    avcodec_send_frame(c, frame);
+    avcodec_send_frame(c, frame.get());
     drain();
   }
   avcodec_send_frame(c, nullptr);
   drain();
   state.SetItemsProcessed(int64_t(state.iterations()));
-  av_packet_free(&pkt);
-  sws_freeContext(sws);
-  in->data[0] = nullptr;
-  av_frame_free(&in);
-  av_frame_free(&frame);
-  avcodec_free_context(&c);
   close(fd);
 }
 

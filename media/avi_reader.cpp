@@ -51,7 +51,7 @@ int32_t TAVIOlv::Open(const std::string& file_name) {
   // The stream stays described by its header when it cannot be decoded here; it then delivers no
   // frames.
   try {
-    video_.Open(file_name);
+    video_.Open(file_name, &header);
   } catch (const Error& e) {
     LastError = e.what();
     return kAviErrNoCompressor;

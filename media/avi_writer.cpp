@@ -15,6 +15,11 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
+#include "base/le_bytes.h"
+#include "media/avi_header.h"
+#include "media/ffmpeg_ptr.h"
+#include "media/riff_chunks.h"
+
 namespace qv {
 namespace {
 
@@ -23,27 +28,6 @@ CompressorChooser& ChooserSlot() {
   return chooser;
 }
 
-std::string AvErrorText(int err) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(err, text, sizeof text);
-  return text;
-}
-
-uint32_t ReadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void PutLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-void PutLE16(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-
-bool IsId(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
-
 // Where the stream header and the frame format of the first stream lie in an AVI file's head.
 struct HeaderPlaces {
   size_t avih = 0;
@@ -51,46 +35,30 @@ struct HeaderPlaces {
   size_t strf = 0, strfSize = 0;
 };
 
-// Finds the chunk `id` (or LIST of type `id` when list is set) among the chunks in [begin, end).
-bool FindChunk(const uint8_t* d, size_t begin, size_t end, const char* id, bool list,
-               size_t& dataAt, size_t& dataSize) {
-  size_t p = begin;
-  while (p + 8 <= end) {
-    size_t size = ReadLE32(d + p + 4);
-    size_t data = p + 8;
-    if (size > end - data) return false;
-    if (list) {
-      if (IsId(d + p, "LIST") && size >= 4 && IsId(d + data, id)) {
-        dataAt = data + 4;
-        dataSize = size - 4;
-        return true;
-      }
-    } else if (IsId(d + p, id)) {
-      dataAt = data;
-      dataSize = size;
-      return true;
-    }
-    p = data + size + (size & 1);
-  }
-  return false;
-}
-
 bool FindHeaderPlaces(const uint8_t* d, size_t n, HeaderPlaces& h) {
-  if (n < 12 || !IsId(d, "RIFF") || !IsId(d + 8, "AVI ")) return false;
-  size_t hdrl, hdrlSize, strl, strlSize;
-  if (!FindChunk(d, 12, n, "hdrl", true, hdrl, hdrlSize)) return false;
-  size_t avihSize;
-  if (!FindChunk(d, hdrl, hdrl + hdrlSize, "avih", false, h.avih, avihSize) || avihSize < 56)
-    return false;
-  if (!FindChunk(d, hdrl, hdrl + hdrlSize, "strl", true, strl, strlSize)) return false;
-  if (!FindChunk(d, strl, strl + strlSize, "strh", false, h.strh, h.strhSize)) return false;
-  if (!FindChunk(d, strl, strl + strlSize, "strf", false, h.strf, h.strfSize)) return false;
+  if (!LooksLikeAvi(d, n)) return false;
+  const std::optional<RiffChunk> hdrl = FindRiffList(d, 12, n, "hdrl");
+  if (!hdrl) return false;
+  const uint64_t hdrlEnd = hdrl->data + hdrl->size;
+  const std::optional<RiffChunk> avih = FindRiffChunk(d, hdrl->data, hdrlEnd, "avih");
+  const std::optional<RiffChunk> strl = FindRiffList(d, hdrl->data, hdrlEnd, "strl");
+  if (!avih || avih->size < 56 || !strl) return false;
+  const uint64_t strlEnd = strl->data + strl->size;
+  const std::optional<RiffChunk> strh = FindRiffChunk(d, strl->data, strlEnd, "strh");
+  const std::optional<RiffChunk> strf = FindRiffChunk(d, strl->data, strlEnd, "strf");
+  if (!strh || !strf) return false;
+  h.avih = size_t(avih->data);
+  h.strh = size_t(strh->data);
+  h.strhSize = size_t(strh->size);
+  h.strf = size_t(strf->data);
+  h.strfSize = size_t(strf->size);
   return h.strhSize >= 56 && h.strfSize >= 40;
 }
 
 // The 24-bit to encoder-format conversion, on all cores (it costs as much as the encoder).
-SwsContext* MakeConverter(int width, int height, AVPixelFormat to) {
-  SwsContext* sws = sws_alloc_context();
+SwsContextPtr MakeConverter(int width, int height, AVPixelFormat to) {
+  SwsContextPtr owned(sws_alloc_context());
+  SwsContext* sws = owned.get();
   if (!sws) return nullptr;
   av_opt_set_int(sws, "srcw", width, 0);
   av_opt_set_int(sws, "srch", height, 0);
@@ -100,11 +68,8 @@ SwsContext* MakeConverter(int width, int height, AVPixelFormat to) {
   av_opt_set_int(sws, "dst_format", to, 0);
   av_opt_set_int(sws, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
   av_opt_set_int(sws, "threads", 0, 0);
-  if (sws_init_context(sws, nullptr, nullptr) < 0) {
-    sws_freeContext(sws);
-    return nullptr;
-  }
-  return sws;
+  if (sws_init_context(sws, nullptr, nullptr) < 0) return nullptr;
+  return owned;
 }
 
 }  // namespace
@@ -151,16 +116,18 @@ struct TAVICompressor::Impl {
   AVRational frameDuration{1, kAviRate};  // one frame in seconds
   AVRational muxTimeBase{1, kAviRate};    // what the muxer is told one frame lasts
 
-  QSaveFile* file = nullptr;
+  // (Released in the reverse order of these lines: the encoder and the muxer before the I/O they
+  // write through, the temporary file last. An uncommitted QSaveFile removes its file.)
+  std::unique_ptr<QSaveFile> file;
   std::string fileName;
-  AVIOContext* io = nullptr;
-  AVFormatContext* mux = nullptr;
-  AVStream* stream = nullptr;
-  AVCodecContext* enc = nullptr;
-  SwsContext* sws = nullptr;
-  AVFrame* frame = nullptr;   // the encoder's input
-  AVFrame* source = nullptr;  // wraps the bitmap being written
-  AVPacket* packet = nullptr;
+  AvioContextPtr io;
+  AvOutputPtr mux;
+  AVStream* stream = nullptr;  // owned by mux
+  AvCodecContextPtr enc;
+  SwsContextPtr sws;
+  AvFramePtr frame;   // the encoder's input
+  AvFramePtr source;  // wraps the bitmap being written (its pixels are not its own)
+  AvPacketPtr packet;
 
   std::vector<uint8_t> rows;   // one bottom-up uncompressed frame
   Bitmap24 fitted;             // a bitmap of another size placed into the opened size
@@ -172,24 +139,6 @@ struct TAVICompressor::Impl {
   int32_t nextFrame = 0;
   int64_t lastMuxed = -1;  // frame index of the last packet from the encoder
   int32_t failure = 0;  // the first write failure; the file is discarded at Close
-
-  ~Impl() {
-    sws_freeContext(sws);
-    av_frame_free(&frame);
-    if (source) source->data[0] = nullptr;
-    av_frame_free(&source);
-    av_packet_free(&packet);
-    avcodec_free_context(&enc);
-    if (mux) avformat_free_context(mux);
-    if (io) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
-    }
-    if (file) {
-      file->cancelWriting();
-      delete file;  // removes the temporary file when it was not committed
-    }
-  }
 
   static int Write(void* opaque, uint8_t* buf, int size) {
     auto* self = static_cast<Impl*>(opaque);
@@ -234,9 +183,9 @@ struct TAVICompressor::Impl {
     p->stream_index = 0;
     p->pts = p->dts = StreamTime(frameIndex);
     p->duration = StreamTime(frameIndex + 1) - p->pts;
-    int ret = av_write_frame(mux, p);
+    int ret = av_write_frame(mux.get(), p);
     if (ret >= 0) {
-      avio_flush(io);
+      avio_flush(io.get());
       if (io->error < 0) ret = io->error;
     }
     return ret;
@@ -244,7 +193,7 @@ struct TAVICompressor::Impl {
 
   int DrainPackets() {
     for (;;) {
-      int ret = avcodec_receive_packet(enc, packet);
+      int ret = avcodec_receive_packet(enc.get(), packet.get());
       if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return 0;
       if (ret < 0) return ret;
       // Each frame goes in with its index as time stamp; no B-frames, so packets come out in
@@ -252,8 +201,8 @@ struct TAVICompressor::Impl {
       int64_t index = packet->pts;
       if (index == AV_NOPTS_VALUE || index <= lastMuxed) index = lastMuxed + 1;
       lastMuxed = index;
-      ret = Mux(packet, index);
-      av_packet_unref(packet);
+      ret = Mux(packet.get(), index);
+      av_packet_unref(packet.get());
       if (ret < 0) return ret;
     }
   }
@@ -318,7 +267,7 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
   std::string sizeProblem = FrameSizeProblem(w.entry, w.width, w.height);
   if (!sizeProblem.empty()) return fail(kAviErrBadFormat, sizeProblem);
 
-  w.packet = av_packet_alloc();
+  w.packet.reset(av_packet_alloc());
   if (!w.packet) return fail(kAviErrMemory, "Out of memory");
 
   uint32_t tag = StrToFourCC(w.entry.FourCC);
@@ -326,9 +275,9 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
   if (!w.entry.Uncompressed()) {
     const AVCodec* codec = avcodec_find_encoder_by_name(w.entry.Encoder.c_str());
     if (!codec) return fail(kAviErrNoCompressor, "The encoder " + w.entry.Encoder + " is missing");
-    w.enc = avcodec_alloc_context3(codec);
+    w.enc.reset(avcodec_alloc_context3(codec));
     if (!w.enc) return fail(kAviErrMemory, "Out of memory");
-    AVCodecContext* c = w.enc;
+    AVCodecContext* c = w.enc.get();
     AVPixelFormat fmt = av_get_pix_fmt(w.entry.PixelFormat.c_str());
     c->width = w.width;
     c->height = w.height;
@@ -354,8 +303,13 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
       c->colorspace = AVCOL_SPC_BT470BG;
       c->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     }
-    if (w.entry.KeyFrames && (settings.Flags & kCompressKeyFrames) && settings.KeyFrameEvery > 0)
+    if (w.entry.KeyFrames && (settings.Flags & kCompressKeyFrames) && settings.KeyFrameEvery > 0) {
       c->gop_size = settings.KeyFrameEvery;
+      if (w.entry.KeyFrameOption == KeyFrameSetting::MinimumInterval)
+        c->keyint_min = settings.KeyFrameEvery;
+      else if (w.entry.KeyFrameOption == KeyFrameSetting::FramesInBetween)
+        c->keyint_min = settings.KeyFrameEvery - 1;
+    }
     AVDictionary* opts = nullptr;
     for (const auto& [name, value] : w.entry.Options) av_dict_set(&opts, name.c_str(), value.c_str(), 0);
     int32_t q = std::clamp(settings.Quality, 0, 10000);
@@ -369,7 +323,7 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
       av_dict_set(&opts, "crf", std::to_string(51.0 * (10000 - q) / 10000).c_str(), 0);
     }
     int ret = avcodec_open2(c, codec, &opts);
-    av_dict_free(&opts);
+    const AvDictionaryPtr optsNotTaken(opts);
     if (ret < 0)
       return fail(kAviErrCantCompress, w.entry.Name + " cannot compress frames of " +
                                            std::to_string(w.width) + " x " +
@@ -378,22 +332,22 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
     if (c->codec_tag) tag = c->codec_tag;  // some encoders name the exact variant they write
     w.handler = tag;
 
-    w.frame = av_frame_alloc();
+    w.frame.reset(av_frame_alloc());
     if (!w.frame) return fail(kAviErrMemory, "Out of memory");
     w.frame->format = fmt;
     w.frame->width = w.width;
     w.frame->height = w.height;
-    if (av_frame_get_buffer(w.frame, 0) < 0) return fail(kAviErrMemory, "Out of memory");
+    if (av_frame_get_buffer(w.frame.get(), 0) < 0) return fail(kAviErrMemory, "Out of memory");
     w.sws = MakeConverter(w.width, w.height, fmt);
     if (!w.sws) return fail(kAviErrCantCompress, "The frames cannot be converted for " + w.entry.Name);
-    w.source = av_frame_alloc();
+    w.source.reset(av_frame_alloc());
     if (!w.source) return fail(kAviErrMemory, "Out of memory");
     w.source->format = AV_PIX_FMT_BGR24;
     w.source->width = w.width;
     w.source->height = w.height;
     if (yuv) {
       const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
-      sws_setColorspaceDetails(w.sws, coefficients, 1, coefficients, fullRange ? 1 : 0, 0,
+      sws_setColorspaceDetails(w.sws.get(), coefficients, 1, coefficients, fullRange ? 1 : 0, 0,
                                1 << 16, 1 << 16);
     }
   } else {
@@ -407,30 +361,32 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
 
   // Now the file: a temporary one beside the target, put in place by Close.
   w.fileName = fileName;
-  w.file = new QSaveFile(QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size()))));
+  w.file = std::make_unique<QSaveFile>(
+      QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size()))));
   w.file->setDirectWriteFallback(false);
   if (!w.file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return fail(kAviErrFileOpen, "Cannot create file " + fileName + ": " +
                                      w.file->errorString().toStdString());
 
   constexpr int kIoBuffer = 1 << 16;
-  auto* ioBuffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+  AvMemoryPtr ioBuffer(av_malloc(kIoBuffer));
   if (!ioBuffer) return fail(kAviErrMemory, "Out of memory");
-  w.io = avio_alloc_context(ioBuffer, kIoBuffer, 1, &w, nullptr, &Impl::Write, &Impl::Seek);
-  if (!w.io) {
-    av_free(ioBuffer);
-    return fail(kAviErrMemory, "Out of memory");
-  }
+  w.io.reset(avio_alloc_context(static_cast<unsigned char*>(ioBuffer.get()), kIoBuffer, 1, &w, nullptr,
+                                &Impl::Write, &Impl::Seek));
+  if (!w.io) return fail(kAviErrMemory, "Out of memory");
+  ioBuffer.release();  // the I/O context holds it now
   w.io->direct = 1;  // frames go to the file in one write, not through the buffer
-  if (avformat_alloc_output_context2(&w.mux, nullptr, "avi", nullptr) < 0 || !w.mux)
-    return fail(kAviErrInternal, "The AVI muxer is missing");
-  w.mux->pb = w.io;
+  AVFormatContext* mux = nullptr;
+  avformat_alloc_output_context2(&mux, nullptr, "avi", nullptr);
+  w.mux.reset(mux);
+  if (!w.mux) return fail(kAviErrInternal, "The AVI muxer is missing");
+  w.mux->pb = w.io.get();
   w.mux->flags |= AVFMT_FLAG_CUSTOM_IO;
-  w.stream = avformat_new_stream(w.mux, nullptr);
+  w.stream = avformat_new_stream(w.mux.get(), nullptr);
   if (!w.stream) return fail(kAviErrMemory, "Out of memory");
   AVCodecParameters* par = w.stream->codecpar;
   if (w.enc) {
-    if (avcodec_parameters_from_context(par, w.enc) < 0) return fail(kAviErrMemory, "Out of memory");
+    if (avcodec_parameters_from_context(par, w.enc.get()) < 0) return fail(kAviErrMemory, "Out of memory");
   } else {
     par->codec_type = AVMEDIA_TYPE_VIDEO;
     par->codec_id = AV_CODEC_ID_RAWVIDEO;
@@ -450,10 +406,10 @@ int32_t TAVICompressor::Open(const std::string& fileName, const TAVIOptions& opt
   AVDictionary* muxOpts = nullptr;
   // Full frames are written bottom-up, and the frame format says so with a positive height.
   if (!w.enc) av_dict_set(&muxOpts, "flipped_raw_rgb", "1", 0);
-  int ret = avformat_write_header(w.mux, &muxOpts);
-  av_dict_free(&muxOpts);
+  int ret = avformat_write_header(w.mux.get(), &muxOpts);
+  const AvDictionaryPtr muxOptsNotTaken(muxOpts);
   if (ret >= 0) {
-    avio_flush(w.io);
+    avio_flush(w.io.get());
     if (w.io->error < 0) ret = w.io->error;
   }
   if (ret < 0)
@@ -488,26 +444,26 @@ int32_t TAVICompressor::WriteFrame(const Bitmap24& bitmap) {
       uint8_t* dst = w.rows.data() + size_t(w.height - 1 - y) * stride;
       std::memcpy(dst, source->row(y), rowBytes);
     }
-    av_packet_unref(w.packet);
+    av_packet_unref(w.packet.get());
     w.packet->data = w.rows.data();
     w.packet->size = int(w.rows.size());
     w.packet->flags = AV_PKT_FLAG_KEY;  // every full frame stands alone
-    ret = w.Mux(w.packet, w.nextFrame);
+    ret = w.Mux(w.packet.get(), w.nextFrame);
     w.packet->data = nullptr;
     w.packet->size = 0;
   } else {
-    ret = av_frame_make_writable(w.frame);
+    ret = av_frame_make_writable(w.frame.get());
     if (ret >= 0) {
       // The bitmap's rows are read in place.
       w.source->data[0] = const_cast<uint8_t*>(source->data());
       w.source->linesize[0] = int(source->stride());
-      ret = sws_scale_frame(w.sws, w.frame, w.source);
+      ret = sws_scale_frame(w.sws.get(), w.frame.get(), w.source.get());
     }
     if (ret >= 0) {
       w.frame->pts = w.nextFrame;
       // A fixed quantiser is taken from each frame, not from the context.
       if (w.enc->flags & AV_CODEC_FLAG_QSCALE) w.frame->quality = w.enc->global_quality;
-      ret = avcodec_send_frame(w.enc, w.frame);
+      ret = avcodec_send_frame(w.enc.get(), w.frame.get());
       if (ret >= 0) ret = w.DrainPackets();
     }
   }
@@ -527,11 +483,11 @@ uint32_t TAVICompressor::Close() {
   Impl& w = *impl;
   int ret = 0;
   if (!w.failure && w.enc) {
-    ret = avcodec_send_frame(w.enc, nullptr);
+    ret = avcodec_send_frame(w.enc.get(), nullptr);
     if (ret >= 0) ret = w.DrainPackets();
   }
   if (!w.failure && ret >= 0) {
-    ret = av_write_trailer(w.mux);
+    ret = av_write_trailer(w.mux.get());
     if (ret >= 0 && w.io->error < 0) ret = w.io->error;
   }
   if (!w.failure && ret >= 0) {
@@ -549,27 +505,27 @@ uint32_t TAVICompressor::Close() {
       int scale = 1, rate = 1;
       av_reduce(&scale, &rate, w.frameDuration.num, w.frameDuration.den, INT32_MAX);
       Patch sr{h.strh + 20, {}, 8};
-      PutLE32(sr.bytes, uint32_t(scale));
-      PutLE32(sr.bytes + 4, uint32_t(rate));
+      SetLe32(sr.bytes, uint32_t(scale));
+      SetLe32(sr.bytes + 4, uint32_t(rate));
       patches.push_back(sr);
       Patch us{h.avih, {}, 4};
-      PutLE32(us.bytes, uint32_t(w.frameDuration.num));
+      SetLe32(us.bytes, uint32_t(w.frameDuration.num));
       patches.push_back(us);
       Patch q{h.strh + 40, {}, 4};
-      PutLE32(q.bytes, uint32_t(w.quality));
+      SetLe32(q.bytes, uint32_t(w.quality));
       patches.push_back(q);
       Patch rc{h.strh + 48, {}, 8};
-      PutLE16(rc.bytes, 0);
-      PutLE16(rc.bytes + 2, 0);
-      PutLE16(rc.bytes + 4, uint32_t(w.width - 1));
-      PutLE16(rc.bytes + 6, uint32_t(w.height - 1));
+      SetLe16(rc.bytes, 0);
+      SetLe16(rc.bytes + 2, 0);
+      SetLe16(rc.bytes + 4, uint16_t(w.width - 1));
+      SetLe16(rc.bytes + 6, uint16_t(w.height - 1));
       patches.push_back(rc);
       Patch handler{h.strh + 4, {}, 4};
-      PutLE32(handler.bytes, w.handler);
+      SetLe32(handler.bytes, w.handler);
       patches.push_back(handler);
       if (!w.enc) {
         Patch size{h.strf + 20, {}, 4};
-        PutLE32(size.bytes, uint32_t(w.rows.size()));
+        SetLe32(size.bytes, uint32_t(w.rows.size()));
         patches.push_back(size);
       }
       for (const Patch& p : patches) {

@@ -43,6 +43,11 @@ class Cursor {
     ++pos_;
     return true;
   }
+  bool Take(std::string_view text) {
+    if (s_.substr(pos_, text.size()) != text) return false;
+    pos_ += text.size();
+    return true;
+  }
   std::string_view Word() {
     const size_t from = pos_;
     while (pos_ < s_.size() &&
@@ -50,9 +55,10 @@ class Cursor {
       ++pos_;
     return s_.substr(from, pos_ - from);
   }
-  std::string_view Until(char c, bool& found) {
+  // The text up to the next `end` (not taken); all the rest when there is none.
+  std::string_view Until(std::string_view end, bool& found) {
     const size_t from = pos_;
-    const size_t at = s_.find(c, pos_);
+    const size_t at = s_.find(end, pos_);
     found = at != std::string_view::npos;
     pos_ = found ? at : s_.size();
     return s_.substr(from, pos_ - from);
@@ -108,10 +114,13 @@ AvsScript ParseAvsScript(const std::string& text, const std::string& script_path
   c.SkipBlanks();
   if (!c.Take('(')) Refuse(script_path, "the call has no argument list");
   c.SkipBlanks();
-  if (!c.Take('"')) Refuse(script_path, "the first argument is not a quoted file name");
+  // A string in three quotes runs to the next three quotes and may hold single quotes: the form
+  // for names that contain '"'.
+  const std::string_view quote = c.Take("\"\"\"") ? "\"\"\"" : c.Take('"') ? "\"" : "";
+  if (quote.empty()) Refuse(script_path, "the first argument is not a quoted file name");
   bool closed = false;
-  const std::string_view name = c.Until('"', closed);
-  if (!closed || !c.Take('"')) Refuse(script_path, "the file name is not closed by a quote");
+  const std::string_view name = c.Until(quote, closed);
+  if (!closed || !c.Take(quote)) Refuse(script_path, "the file name is not closed by a quote");
   if (name.empty()) Refuse(script_path, "the file name is empty");
   AvsScript script;
   c.SkipBlanks();

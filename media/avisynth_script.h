@@ -1,7 +1,8 @@
 #pragma once
 // AviSynth scripts are read, never run. The one form the frame-list window writes is understood:
 //   DirectShowSource("file")   or   DirectShowSource("file", fps=X)
-// (blank lines and '#' comments around it allowed). It names a video that the readers then open
+// (blank lines and '#' comments around it allowed; the name may also stand in AviSynth's triple
+// quotes, """file""", which is how a name holding '"' is written). It names a video that the readers then open
 // themselves, presented at X frames per second when fps is given. Any other script is refused.
 #include <optional>
 #include <string>

@@ -75,6 +75,7 @@ std::vector<CodecEntry> Candidates() {
   c.push_back(Lossless(Entry("LCL ZLIB (lossless)", "ZLIB", "zlib", "bgr24")));
   CodecEntry zmbv = Lossless(Entry("Zip Motion Blocks (lossless)", "ZMBV", "zmbv", "bgr0"));
   zmbv.KeyFrames = true;
+  zmbv.KeyFrameOption = KeyFrameSetting::MinimumInterval;
   c.push_back(zmbv);
 
   c.push_back(Predictive(Entry("Microsoft MPEG-4 v2", "MP42", "msmpeg4v2", "yuv420p"),
@@ -90,6 +91,7 @@ std::vector<CodecEntry> Candidates() {
 
   CodecEntry video1 = Multiples(Entry("Microsoft Video 1", "CRAM", "msvideo1", "rgb555le"), 4, 4);
   video1.KeyFrames = true;
+  video1.KeyFrameOption = KeyFrameSetting::FramesInBetween;
   c.push_back(video1);
   CodecEntry cinepak = Multiples(Entry("Cinepak", "cvid", "cinepak", "rgb24"), 4, 4);
   cinepak.KeyFrames = true;

@@ -15,6 +15,13 @@ enum class QualityScale {
   Crf,     // constant rate factor 51 (worst) .. 0 (best), for x264
 };
 
+// Which encoder setting takes the key-frame interval N.
+enum class KeyFrameSetting {
+  GopSize,            // gop_size = N (most encoders)
+  MinimumInterval,    // keyint_min = N (ZMBV)
+  FramesInBetween,    // keyint_min = N - 1: the frames between two key frames (MS Video 1)
+};
+
 struct CodecEntry {
   std::string Name;        // what the chooser shows
   std::string FourCC;      // the code written as the stream's handler and the frame format's compression
@@ -22,6 +29,7 @@ struct CodecEntry {
   std::string PixelFormat; // the encoder's input format the 24-bit frames are converted into
   bool Lossless = false;   // frames read back exactly as written
   bool KeyFrames = false;  // the key-frame interval applies (the codec predicts between frames)
+  KeyFrameSetting KeyFrameOption = KeyFrameSetting::GopSize;
   bool DataRate = false;   // the data rate applies (the codec has rate control)
   QualityScale Quality = QualityScale::None;
   // Frame sizes the codec takes: width and height must be multiples of these (chroma subsampling

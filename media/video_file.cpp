@@ -14,7 +14,7 @@ int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
-void VideoFile::Open(const std::string& path) {
+void VideoFile::Open(const std::string& path, const AviHeaderResult* avi_header) {
   Close();
   if (IsAvsScriptName(path)) {
     const AvsScript script = ReadAvsScript(path);
@@ -27,7 +27,10 @@ void VideoFile::Open(const std::string& path) {
     script_fps_ = script.fps;
     return;
   }
-  source_.Open(path);
+  if (avi_header)
+    source_.Open(path, *avi_header);
+  else
+    source_.Open(path);
 }
 
 void VideoFile::Close() {

@@ -17,8 +17,9 @@ namespace qv {
 class VideoFile {
  public:
   // Opens a video or a script (by the ".avs" extension). Raises qv::Error with the reason; a
-  // failed Open leaves the file closed.
-  void Open(const std::string& path);
+  // failed Open leaves the file closed. `avi_header`: the file's AVI headers when the caller has
+  // read them already (not used for a script, which names another file).
+  void Open(const std::string& path, const AviHeaderResult* avi_header = nullptr);
   void Close();
   bool IsOpen() const { return source_.IsOpen(); }
 

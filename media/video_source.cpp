@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "media/avi_header.h"
+#include "media/avi_picture_order.h"
+#include "media/ffmpeg_ptr.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -41,29 +42,9 @@ constexpr unsigned kMaxDecoderThreads = 4;
 // streams stamp at least every keyframe). More than this and the stream is counted from its start.
 constexpr size_t kMaxUntimedFrames = 64;
 
-std::string AvErrorText(int err) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(err, text, sizeof text);
-  return text;
-}
-
-bool DropsLeadingBFrames(AVCodecID id) {
-  // The MPEG-1/2/4 part 2 family drops B-frames that follow a keyframe in decode order but
-  // need the picture before it; after a seek they never come out.
-  switch (id) {
-    case AV_CODEC_ID_MPEG1VIDEO:
-    case AV_CODEC_ID_MPEG2VIDEO:
-    case AV_CODEC_ID_MPEG4:
-    case AV_CODEC_ID_MSMPEG4V1:
-    case AV_CODEC_ID_MSMPEG4V2:
-    case AV_CODEC_ID_MSMPEG4V3:
-    case AV_CODEC_ID_H263:
-    case AV_CODEC_ID_H263P:
-      return true;
-    default:
-      return false;
-  }
-}
+// A read of an AVI stream whose pictures may come out reordered tries restarts at up to this many
+// keyframes further back before it counts from the start of the file.
+constexpr int kMaxEarlierStarts = 3;
 
 std::optional<int64_t> TaggedFrameCount(const AVStream* st) {
   // Matroska muxers that write statistics tags store the exact count here.
@@ -78,6 +59,21 @@ std::optional<int64_t> TaggedFrameCount(const AVStream* st) {
 
 enum class StepResult { kDelivered, kOvershoot, kNoFrame, kEnd };
 
+// What a conversion context was made for. A new context is made, and given its colour details,
+// only when one of these changes.
+struct ConverterKey {
+  int width = 0, height = 0, format = -1, colorspace = -1, full_range = -1;
+  bool operator==(const ConverterKey&) const = default;
+};
+
+// How decoding restarts for a read of an AVI stream whose pictures may come out reordered.
+struct AviRestart {
+  enum Kind { kAtKeyframe, kBeforeKeyframe, kAtBeginning } kind = kAtBeginning;
+  int64_t key = 0;         // the keyframe chunk the count is taken from
+  int64_t start = 0;       // the keyframe chunk decoding starts at
+  int64_t key_sample = 0;  // kAtKeyframe: the sample key's picture shows at
+};
+
 }  // namespace
 
 int64_t FrameCountFromDuration(double duration_seconds, double fps) {
@@ -89,18 +85,19 @@ int64_t FrameCountFromDuration(double duration_seconds, double fps) {
 }
 
 struct VideoSource::Impl {
-  AVFormatContext* fmt = nullptr;
-  AVCodecContext* dec = nullptr;
+  AvInputPtr fmt;
+  AvCodecContextPtr dec;
   AVStream* st = nullptr;
   int stream_index = -1;
-  AVPacket* pkt = nullptr;
-  SwsContext* sws = nullptr;
-  int sws_colorspace = -1;
-  int sws_full_range = -1;
+  AvPacketPtr pkt;
+  SwsContextPtr sws;
+  ConverterKey sws_key;
 
   bool avi = false;
-  bool count_frames = false;  // display index by counting from a keyframe (AVI with reordering)
-  bool drops_leading_b = false;
+  // AVI stream of a codec that may hand pictures out in another order than its chunks: their
+  // samples are found by `order`.
+  bool sample_order = false;
+  AviPictureOrder order;
   bool intra_only = false;
   bool starts_at_byte_zero = false;
   double fps = 0;
@@ -113,108 +110,142 @@ struct VideoSource::Impl {
   double ticks_per_frame = 1;   // stream time-base units per frame
 
   // Decoding position.
-  AVFrame* cur = nullptr;    // the newest frame at or before the last request
-  AVFrame* ahead = nullptr;  // a frame already decoded past the last request
-  AVFrame* scratch = nullptr;
+  AvFramePtr cur;      // the newest frame at or before the last request
+  AvFramePtr ahead;    // a frame already decoded past the last request
+  AvFramePtr scratch;
   bool have_cur = false, have_ahead = false;
   int64_t cur_idx = 0, ahead_idx = 0;
   bool positioned = false;
   bool at_start = false;       // the last reposition went to the start of the file
   bool eof_sent = false;
   bool gate = true;            // after a reposition, frames before the first keyframe are discarded
-  bool anchor_pending = true;
-  int64_t anchor_dts = 0;
-  int64_t packets_sent = 0;
   bool have_last_idx = false;
   int64_t last_idx = 0;
   bool timestamps_unusable = false;
+  // AVI chunks before this one are decoded only as far as later pictures refer to them.
+  int64_t decode_references_before = INT64_MIN;
   int64_t seeks = 0;
   struct Ready {
-    AVFrame* frame;
+    AvFramePtr frame;
     int64_t idx;
   };
-  std::deque<Ready> ready;       // decoded frames with their indices, in display order
-  std::vector<AVFrame*> untimed; // decoded frames waiting for a stamped frame after them
+  std::deque<Ready> ready;            // decoded frames with their indices, in display order
+  std::vector<AvFramePtr> untimed;    // decoded frames waiting for a stamped frame after them
   std::vector<uint8_t> palette;  // the stream's palette, for paletted streams
   bool palette_sent = false;     // handed to the decoder since the last reposition
-
-  ~Impl() { Free(); }
-
-  void Free() {
-    ClearQueues();
-    av_frame_free(&cur);
-    av_frame_free(&ahead);
-    av_frame_free(&scratch);
-    av_packet_free(&pkt);
-    avcodec_free_context(&dec);
-    if (fmt) avformat_close_input(&fmt);
-    sws_freeContext(sws);
-    sws = nullptr;
-    st = nullptr;
-    stream_index = -1;
-  }
 
   int64_t TimestampOf(int64_t index) const {
     return origin + static_cast<int64_t>(std::llround(static_cast<double>(index) * ticks_per_frame));
   }
 
+  // Forgets what was decoded. The pictures of an AVI stream in sample order are then counted from
+  // the start of the file, until the caller says where decoding restarts.
   void ResetDecodeState(bool start) {
     have_cur = have_ahead = false;
-    av_frame_unref(cur);
-    av_frame_unref(ahead);
+    av_frame_unref(cur.get());
+    av_frame_unref(ahead.get());
     ClearQueues();
     palette_sent = false;
     positioned = true;
     at_start = start;
     eof_sent = false;
-    gate = !intra_only;
-    anchor_pending = true;
-    packets_sent = 0;
+    gate = !intra_only && !sample_order;
     have_last_idx = false;
+    decode_references_before = INT64_MIN;
+    if (dec) dec->skip_frame = AVDISCARD_DEFAULT;
+    if (sample_order) order.RestartAtBeginning();
   }
 
   bool Reposition(int64_t index) {
     ++seeks;
     const bool to_start = index <= 0;
     int r = -1;
-    if (!to_start) r = av_seek_frame(fmt, stream_index, TimestampOf(index), AVSEEK_FLAG_BACKWARD);
+    if (!to_start) r = av_seek_frame(fmt.get(), stream_index, TimestampOf(index), AVSEEK_FLAG_BACKWARD);
     if (r < 0) {
       // The start of the stream. MPEG streams and raw elementary streams start at byte 0; their
       // seek by time is a search that can land a group of pictures late. Others: the first
       // keyframe at or after frame 0's time.
-      if (starts_at_byte_zero) r = av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE);
-      if (r < 0) r = av_seek_frame(fmt, stream_index, std::min<int64_t>(origin, TimestampOf(0)), AVSEEK_FLAG_BACKWARD);
-      if (r < 0) r = av_seek_frame(fmt, stream_index, std::min<int64_t>(origin, TimestampOf(0)), 0);
-      if (r < 0) r = av_seek_frame(fmt, stream_index, 0, AVSEEK_FLAG_BYTE);
+      const int64_t first = std::min<int64_t>(origin, TimestampOf(0));
+      if (starts_at_byte_zero) r = av_seek_frame(fmt.get(), -1, 0, AVSEEK_FLAG_BYTE);
+      if (r < 0) r = av_seek_frame(fmt.get(), stream_index, first, AVSEEK_FLAG_BACKWARD);
+      if (r < 0) r = av_seek_frame(fmt.get(), stream_index, first, 0);
+      if (r < 0) r = av_seek_frame(fmt.get(), stream_index, 0, AVSEEK_FLAG_BYTE);
       if (r < 0) {
         positioned = false;
         return false;
       }
-      avcodec_flush_buffers(dec);
+      avcodec_flush_buffers(dec.get());
       ResetDecodeState(true);
       return true;
     }
-    avcodec_flush_buffers(dec);
+    avcodec_flush_buffers(dec.get());
     ResetDecodeState(false);
     return true;
   }
 
-  // The display index of a frame just received from the decoder. False when this frame carries
-  // no time and none came before it since the last reposition: it waits for a later frame that
-  // has one (MPEG streams stamp only some pictures).
-  bool IndexOf(const AVFrame* f, int64_t& idx) {
-    if (count_frames) {
-      if (!have_last_idx) {
-        // The keyframe comes out once the next reference frame is in, so the packets sent
-        // besides those two (and any further reorder delay) were leading B-frames the decoder
-        // dropped. When it comes out at the end of the stream instead, no reference frame
-        // followed: every packet after the keyframe was one.
-        int64_t drops = 0;
-        if (drops_leading_b)
-          drops = std::max<int64_t>(0, packets_sent - (eof_sent ? 0 : dec->has_b_frames) - 1);
-        idx = (anchor_dts - origin) + drops;
-      } else {
-        idx = last_idx + 1;
+  // The keyframe chunk at or before `chunk` in the AVI index; -1 when there is none.
+  int64_t KeyframeAtOrBefore(int64_t chunk) const {
+    if (chunk < 0) return -1;
+    const int e = av_index_search_timestamp(st, chunk, AVSEEK_FLAG_BACKWARD);
+    if (e < 0) return -1;
+    const AVIndexEntry* entry = avformat_index_get_entry(st, e);
+    return entry ? entry->timestamp : -1;
+  }
+
+  // The restarts that find frame k of an AVI stream in sample order, cheapest first: at the
+  // keyframe before k when its picture's sample is known and not past k, then from ever earlier
+  // keyframes, last from the start of the file.
+  std::vector<AviRestart> SampleOrderRestarts(int64_t k) const {
+    std::vector<AviRestart> plan;
+    int64_t key = KeyframeAtOrBefore(k);
+    if (key >= 0) {
+      const std::optional<int64_t> at = order.KeyframeSample(key);
+      if (at && *at <= k) plan.push_back({AviRestart::kAtKeyframe, key, key, *at});
+      for (int i = 0; i < kMaxEarlierStarts; ++i) {
+        const int64_t before = KeyframeAtOrBefore(key - 1);
+        if (before < 0) break;
+        plan.push_back({AviRestart::kBeforeKeyframe, key, before, 0});
+        key = before;
+      }
+    }
+    plan.push_back({});
+    return plan;
+  }
+
+  bool RestartForSampleOrder(const AviRestart& restart) {
+    if (restart.kind == AviRestart::kAtBeginning) return Reposition(0);
+    ++seeks;
+    if (av_seek_frame(fmt.get(), stream_index, restart.start, AVSEEK_FLAG_BACKWARD) < 0) {
+      positioned = false;
+      return false;
+    }
+    avcodec_flush_buffers(dec.get());
+    ResetDecodeState(false);
+    if (restart.kind == AviRestart::kAtKeyframe) {
+      order.RestartAt(restart.key, restart.key_sample);
+    } else {
+      order.RestartBefore(restart.key, restart.start);
+      // Pictures before the keyframe are not shown from here; only the ones later pictures refer
+      // to need decoding.
+      decode_references_before = restart.key;
+    }
+    return true;
+  }
+
+  enum class Indexing { kKnown, kWaitForTime, kSkip, kLost };
+
+  // The display index of a frame just received from the decoder. kWaitForTime when this frame
+  // carries no time and none came before it since the last reposition: it waits for a later frame
+  // that has one (MPEG streams stamp only some pictures). kSkip for a picture that is not shown
+  // from this position, kLost when the indices cannot be known from it.
+  Indexing IndexOf(const AVFrame* f, int64_t& idx) {
+    if (sample_order) {
+      // The frame carries the sample of the chunk it was decoded from.
+      if (f->pts == AV_NOPTS_VALUE) return Indexing::kLost;
+      switch (order.Place(f->pts, dec->has_b_frames, idx)) {
+        case AviPictureOrder::Placement::kPlaced: break;
+        case AviPictureOrder::Placement::kSkipped: return Indexing::kSkip;
+        case AviPictureOrder::Placement::kLost: return Indexing::kLost;
       }
     } else {
       const int64_t ts = f->pts;
@@ -225,31 +256,26 @@ struct VideoSource::Impl {
       } else if (at_start) {
         idx = 0;
       } else {
-        return false;
+        return Indexing::kWaitForTime;
       }
     }
     have_last_idx = true;
     last_idx = idx;
-    return true;
+    return Indexing::kKnown;
   }
 
   void ClearQueues() {
-    for (auto& q : ready) av_frame_free(&q.frame);
     ready.clear();
-    for (AVFrame*& u : untimed) av_frame_free(&u);
     untimed.clear();
   }
 
   // Hands a frame with a known index on, through the keyframe gate.
-  void Emit(AVFrame* f, int64_t idx) {
+  void Emit(AvFramePtr f, int64_t idx) {
     if (gate) {
-      if (!f->key_frame && f->pict_type != AV_PICTURE_TYPE_I) {
-        av_frame_free(&f);
-        return;
-      }
+      if (!f->key_frame && f->pict_type != AV_PICTURE_TYPE_I) return;
       gate = false;
     }
-    ready.push_back({f, idx});
+    ready.push_back({std::move(f), idx});
   }
 
   // Next frame in display order into `out`. Returns false at the end of the stream; sets
@@ -258,68 +284,75 @@ struct VideoSource::Impl {
     unknown = false;
     for (;;) {
       if (!ready.empty()) {
-        av_frame_move_ref(out, ready.front().frame);
-        av_frame_free(&ready.front().frame);
+        av_frame_move_ref(out, ready.front().frame.get());
         idx = ready.front().idx;
         ready.pop_front();
         return true;
       }
-      int r = avcodec_receive_frame(dec, out);
+      int r = avcodec_receive_frame(dec.get(), out);
       if (r == 0) {
         int64_t i = 0;
-        AVFrame* f = av_frame_alloc();
+        AvFramePtr f(av_frame_alloc());
         if (!f) Raise("Out of memory");
-        av_frame_move_ref(f, out);
-        if (!IndexOf(f, i)) {
-          untimed.push_back(f);
-          if (untimed.size() > kMaxUntimedFrames) {
+        av_frame_move_ref(f.get(), out);
+        switch (IndexOf(f.get(), i)) {
+          case Indexing::kKnown:
+            break;
+          case Indexing::kSkip:
+            continue;
+          case Indexing::kLost:
             ClearQueues();
             unknown = true;
             return false;
-          }
-          continue;
+          case Indexing::kWaitForTime:
+            untimed.push_back(std::move(f));
+            if (untimed.size() > kMaxUntimedFrames) {
+              ClearQueues();
+              unknown = true;
+              return false;
+            }
+            continue;
         }
         // Frames that came out before the first stamped one precede it by one frame each.
         for (size_t j = 0; j < untimed.size(); ++j)
-          Emit(untimed[j], i - static_cast<int64_t>(untimed.size() - j));
+          Emit(std::move(untimed[j]), i - static_cast<int64_t>(untimed.size() - j));
         untimed.clear();
-        Emit(f, i);
+        Emit(std::move(f), i);
         continue;
       }
       if (r != AVERROR(EAGAIN)) {  // end of stream, or a decoder that gave up
-        if (!untimed.empty()) {
+        if (!untimed.empty() || (sample_order && order.PicturesMissing())) {
           ClearQueues();
           unknown = true;
         }
         return false;
       }
       if (eof_sent) return false;
-      r = av_read_frame(fmt, pkt);
+      r = av_read_frame(fmt.get(), pkt.get());
       if (r < 0) {
-        avcodec_send_packet(dec, nullptr);
+        avcodec_send_packet(dec.get(), nullptr);
         eof_sent = true;
         continue;
       }
       if (pkt->stream_index != stream_index || pkt->size <= 0) {
         // (An empty AVI chunk is a dropped frame: the picture before it stays. Handing it to the
         // decoder would read as the end of the stream.)
-        av_packet_unref(pkt);
+        av_packet_unref(pkt.get());
         continue;
       }
       if (avi) {
-        // AVI stores no presentation times: the sample index is the time of the frame in the
-        // chunk when the codec does not reorder. (FFmpeg's guesses for reordered streams are not
-        // display times, so they are not used.)
-        pkt->pts = count_frames ? AV_NOPTS_VALUE : pkt->dts;
+        // AVI stores no presentation times. The chunk's sample goes in as the packet's time and
+        // comes out with its picture: the time itself where pictures are never reordered, the
+        // way to tell pictures apart where they are.
+        pkt->pts = pkt->dts;
+        if (sample_order) {
+          order.PacketRead(pkt->dts, (pkt->flags & AV_PKT_FLAG_KEY) != 0);
+          dec->skip_frame = pkt->dts < decode_references_before ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        }
       }
-      if (anchor_pending && pkt->dts != AV_NOPTS_VALUE) {
-        anchor_dts = pkt->dts;
-        anchor_pending = false;
-      }
-      KeepOrRestorePalette(pkt);
-      ++packets_sent;
-      avcodec_send_packet(dec, pkt);  // a damaged packet is skipped; the next keyframe recovers
-      av_packet_unref(pkt);
+      KeepOrRestorePalette(pkt.get());
+      avcodec_send_packet(dec.get(), pkt.get());  // a damaged packet is skipped; the next keyframe recovers
+      av_packet_unref(pkt.get());
     }
   }
 
@@ -329,36 +362,36 @@ struct VideoSource::Impl {
     int64_t position = 0;
     bool seen_key = intra_only;
     for (int64_t packets = 0; packets < 2000;) {
-      int r = avcodec_receive_frame(dec, scratch);
+      int r = avcodec_receive_frame(dec.get(), scratch.get());
       if (r == 0) {
         if (!seen_key && (scratch->key_frame || scratch->pict_type == AV_PICTURE_TYPE_I)) seen_key = true;
         if (seen_key) {
           if (scratch->pts != AV_NOPTS_VALUE) {
             origin = scratch->pts - static_cast<int64_t>(std::llround(static_cast<double>(position) * ticks_per_frame));
-            av_frame_unref(scratch);
+            av_frame_unref(scratch.get());
             return true;
           }
           if (++position > int64_t(kMaxUntimedFrames)) {
-            av_frame_unref(scratch);
+            av_frame_unref(scratch.get());
             return false;
           }
         }
-        av_frame_unref(scratch);
+        av_frame_unref(scratch.get());
         continue;
       }
       if (r != AVERROR(EAGAIN) || eof_sent) return false;
-      r = av_read_frame(fmt, pkt);
+      r = av_read_frame(fmt.get(), pkt.get());
       if (r < 0) {
-        avcodec_send_packet(dec, nullptr);
+        avcodec_send_packet(dec.get(), nullptr);
         eof_sent = true;
         continue;
       }
       if (pkt->stream_index == stream_index && pkt->size > 0) {
         ++packets;
-        KeepOrRestorePalette(pkt);
-        avcodec_send_packet(dec, pkt);
+        KeepOrRestorePalette(pkt.get());
+        avcodec_send_packet(dec.get(), pkt.get());
       }
-      av_packet_unref(pkt);
+      av_packet_unref(pkt.get());
     }
     return false;
   }
@@ -383,14 +416,14 @@ struct VideoSource::Impl {
   // Reads up to the stream's first packet to keep its palette.
   void CapturePalette() {
     for (int guard = 0; guard < 10000; ++guard) {
-      if (av_read_frame(fmt, pkt) < 0) return;
+      if (av_read_frame(fmt.get(), pkt.get()) < 0) return;
       const bool ours = pkt->stream_index == stream_index;
       if (ours) {
         size_t size = 0;
-        const uint8_t* pal = av_packet_get_side_data(pkt, AV_PKT_DATA_PALETTE, &size);
+        const uint8_t* pal = av_packet_get_side_data(pkt.get(), AV_PKT_DATA_PALETTE, &size);
         if (pal && size > 0) palette.assign(pal, pal + size);
       }
-      av_packet_unref(pkt);
+      av_packet_unref(pkt.get());
       if (ours) return;
     }
   }
@@ -401,26 +434,26 @@ struct VideoSource::Impl {
       if (have_cur && cur_idx == k) return StepResult::kDelivered;
       int64_t idx = 0;
       if (have_ahead) {
-        av_frame_unref(scratch);
-        av_frame_move_ref(scratch, ahead);
+        av_frame_unref(scratch.get());
+        av_frame_move_ref(scratch.get(), ahead.get());
         idx = ahead_idx;
         have_ahead = false;
-      } else if (!DecodeNext(scratch, idx, unknown)) {
-        if (unknown) return StepResult::kNoFrame;
-        positioned = false;  // the decoder is drained; the next request repositions
+      } else if (!DecodeNext(scratch.get(), idx, unknown)) {
+        positioned = false;  // the decoder is drained or lost its count; the next request repositions
+        if (unknown) return StepResult::kNoFrame;  // the decoder is drained; the next request repositions
         // Decoded from before k to the end without meeting it: there is no such frame (the last
         // picture is not handed out in its place).
         return have_cur ? StepResult::kEnd : StepResult::kNoFrame;
       }
       if (idx <= k) {
-        av_frame_unref(cur);
-        av_frame_move_ref(cur, scratch);
+        av_frame_unref(cur.get());
+        av_frame_move_ref(cur.get(), scratch.get());
         cur_idx = idx;
         have_cur = true;
         continue;
       }
-      av_frame_unref(ahead);
-      av_frame_move_ref(ahead, scratch);
+      av_frame_unref(ahead.get());
+      av_frame_move_ref(ahead.get(), scratch.get());
       ahead_idx = idx;
       have_ahead = true;
       // A frame past k came first: the picture showing at k is the one before it, when there is
@@ -438,6 +471,8 @@ struct VideoSource::Impl {
     if (cur_idx > k) return false;
     if (k <= cur_idx + 1) return true;
     if (have_ahead && ahead_idx <= k + 1) return true;
+    // Decoding on is the cheaper way when a restart would begin no later than here.
+    if (sample_order) return SampleOrderRestarts(k).front().start <= cur_idx + 1;
     const int entries = avformat_index_get_entries_count(st);
     if (entries > 0) {
       const int e = av_index_search_timestamp(st, TimestampOf(k), AVSEEK_FLAG_BACKWARD);
@@ -457,17 +492,17 @@ struct VideoSource::Impl {
     int64_t last = -1;
     for (int64_t back : {int64_t(1) << 20, int64_t(16) << 20, int64_t(256) << 20, INT64_MAX}) {
       const int64_t pos = (size > 0 && size > back) ? size - back : 0;
-      if (av_seek_frame(fmt, -1, pos, AVSEEK_FLAG_BYTE) < 0) {
+      if (av_seek_frame(fmt.get(), -1, pos, AVSEEK_FLAG_BYTE) < 0) {
         if (pos > 0) continue;
-        if (av_seek_frame(fmt, stream_index, origin, AVSEEK_FLAG_BACKWARD) < 0) break;
+        if (av_seek_frame(fmt.get(), stream_index, origin, AVSEEK_FLAG_BACKWARD) < 0) break;
       }
-      avcodec_flush_buffers(dec);
+      avcodec_flush_buffers(dec.get());
       ResetDecodeState(pos == 0);
       int64_t idx = 0;
       bool unknown = false;
-      while (DecodeNext(scratch, idx, unknown)) {
+      while (DecodeNext(scratch.get(), idx, unknown)) {
         last = std::max(last, idx);
-        av_frame_unref(scratch);
+        av_frame_unref(scratch.get());
       }
       if (last >= 0 || pos == 0) break;
     }
@@ -486,35 +521,34 @@ struct VideoSource::Impl {
       case AV_PIX_FMT_YUVJ411P: format = AV_PIX_FMT_YUV411P; full_range = true; break;
       default: break;
     }
-    SwsContext* next = sws_getCachedContext(sws, f->width, f->height, format, f->width, f->height,
-                                            AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!next) return false;
-    if (next != sws) {
-      sws = next;
-      sws_colorspace = sws_full_range = -1;
-    }
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
-    if (desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && !(desc->flags & AV_PIX_FMT_FLAG_PAL)) {
-      int colorspace = SWS_CS_DEFAULT;
-      switch (f->colorspace) {
-        case AVCOL_SPC_BT709: colorspace = SWS_CS_ITU709; break;
-        case AVCOL_SPC_FCC: colorspace = SWS_CS_FCC; break;
-        case AVCOL_SPC_SMPTE240M: colorspace = SWS_CS_SMPTE240M; break;
-        case AVCOL_SPC_BT2020_NCL:
-        case AVCOL_SPC_BT2020_CL: colorspace = SWS_CS_BT2020; break;
-        default: break;
-      }
-      if (colorspace != sws_colorspace || int(full_range) != sws_full_range) {
-        sws_setColorspaceDetails(sws, sws_getCoefficients(colorspace), full_range ? 1 : 0,
+    const bool yuv = desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && !(desc->flags & AV_PIX_FMT_FLAG_PAL);
+    int colorspace = SWS_CS_DEFAULT;
+    switch (f->colorspace) {
+      case AVCOL_SPC_BT709: colorspace = SWS_CS_ITU709; break;
+      case AVCOL_SPC_FCC: colorspace = SWS_CS_FCC; break;
+      case AVCOL_SPC_SMPTE240M: colorspace = SWS_CS_SMPTE240M; break;
+      case AVCOL_SPC_BT2020_NCL:
+      case AVCOL_SPC_BT2020_CL: colorspace = SWS_CS_BT2020; break;
+      default: break;
+    }
+    const ConverterKey key{f->width, f->height, format, yuv ? colorspace : -1, yuv ? int(full_range) : -1};
+    // (Not sws_getCachedContext: it rebuilds the context whenever swscale has added flags of its
+    // own, as it does for 4:4:4 input, and the rebuilt one has lost the colour details.)
+    if (!sws || !(key == sws_key)) {
+      sws_key = ConverterKey{};
+      sws.reset(sws_getContext(f->width, f->height, format, f->width, f->height, AV_PIX_FMT_BGR24,
+                               SWS_BICUBIC, nullptr, nullptr, nullptr));
+      if (!sws) return false;
+      if (yuv)
+        sws_setColorspaceDetails(sws.get(), sws_getCoefficients(colorspace), full_range ? 1 : 0,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        sws_colorspace = colorspace;
-        sws_full_range = full_range ? 1 : 0;
-      }
+      sws_key = key;
     }
     if (out.width() != f->width || out.height() != f->height) out.setSize(f->width, f->height);
     uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
     int dst_stride[4] = {static_cast<int>(out.stride()), 0, 0, 0};
-    sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dst_stride);
+    sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dst_stride);
     return true;
   }
 };
@@ -526,7 +560,13 @@ void VideoSource::Close() { impl_ = std::make_unique<Impl>(); }
 
 bool VideoSource::IsOpen() const { return impl_->dec != nullptr; }
 
-void VideoSource::Open(const std::string& path) {
+void VideoSource::Open(const std::string& path) { OpenFile(path, nullptr); }
+
+void VideoSource::Open(const std::string& path, const AviHeaderResult& avi_header) {
+  OpenFile(path, &avi_header);
+}
+
+void VideoSource::OpenFile(const std::string& path, const AviHeaderResult* known_avi_header) {
   Close();
   Impl& s = *impl_;
   AVDictionary* options = nullptr;
@@ -536,18 +576,18 @@ void VideoSource::Open(const std::string& path) {
   const std::string url = "file:" + path;
   AVFormatContext* fmt = nullptr;
   int r = avformat_open_input(&fmt, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
+  const AvDictionaryPtr options_not_taken(options);
   if (r < 0) {
     if (r == AVERROR(ENOENT) || r == AVERROR(EACCES) || r == AVERROR(EISDIR))
       Raise(FormatMessage("Cannot open file %s", {path}));
     Raise("The file " + path + " is not a video file that can be read (" + AvErrorText(r) + ")");
   }
-  s.fmt = fmt;
+  s.fmt.reset(fmt);
   try {
     // The stream's rate comes from the timestamps of its first packets. MPEG program streams
     // stamp one picture per 2 KB pack, so it is taken with FFmpeg's inferred times: from the
     // stored ones alone it can be missing or wrong (5/3 for a 25 fps stream of small pictures).
-    r = avformat_find_stream_info(s.fmt, nullptr);
+    r = avformat_find_stream_info(s.fmt.get(), nullptr);
     if (r < 0) Raise("The video file " + path + " cannot be read (" + AvErrorText(r) + ")");
     // From here on only timestamps stored in the file: the ones FFmpeg infers for unstamped MPEG
     // pictures after a seek can be off by frames. Unstamped frames are placed by the reader
@@ -575,26 +615,23 @@ void VideoSource::Open(const std::string& path) {
     s.intra_only = desc && (desc->props & AV_CODEC_PROP_INTRA_ONLY);
     s.avi = av_match_name("avi", s.fmt->iformat->name) != 0;
     s.starts_at_byte_zero = av_match_list(s.fmt->iformat->name, "mpeg,mpegts,mpegvideo,m4v,h264,hevc", ',') > 0;
-    s.count_frames = s.avi && reorders;
-    s.drops_leading_b = DropsLeadingBFrames(par->codec_id);
+    s.sample_order = s.avi && reorders;
 
-    s.dec = avcodec_alloc_context3(codec);
+    s.dec.reset(avcodec_alloc_context3(codec));
     if (!s.dec) Raise("Out of memory");
-    r = avcodec_parameters_to_context(s.dec, par);
+    r = avcodec_parameters_to_context(s.dec.get(), par);
     if (r < 0) Raise("The video of " + path + " cannot be decoded (" + AvErrorText(r) + ")");
     s.dec->pkt_timebase = s.st->time_base;
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     s.dec->thread_count = int(std::min(hw, kMaxDecoderThreads));
-    // Counting frames from a keyframe needs the decoder's own reorder delay only, without the
-    // extra delay of frame threads.
-    s.dec->thread_type = s.count_frames ? FF_THREAD_SLICE : (FF_THREAD_FRAME | FF_THREAD_SLICE);
-    r = avcodec_open2(s.dec, codec, nullptr);
+    s.dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    r = avcodec_open2(s.dec.get(), codec, nullptr);
     if (r < 0) Raise("The video of " + path + " cannot be decoded (" + AvErrorText(r) + ")");
 
-    s.pkt = av_packet_alloc();
-    s.cur = av_frame_alloc();
-    s.ahead = av_frame_alloc();
-    s.scratch = av_frame_alloc();
+    s.pkt.reset(av_packet_alloc());
+    s.cur.reset(av_frame_alloc());
+    s.ahead.reset(av_frame_alloc());
+    s.scratch.reset(av_frame_alloc());
     if (!s.pkt || !s.cur || !s.ahead || !s.scratch) Raise("Out of memory");
 
     s.width = par->width;
@@ -604,7 +641,7 @@ void VideoSource::Open(const std::string& path) {
       // Timestamps are sample indices; the rate is the stream header's.
       s.origin = 0;
       s.ticks_per_frame = 1;
-      const AviHeaderResult header = ReadAviHeader(path);
+      const AviHeaderResult header = known_avi_header ? *known_avi_header : ReadAviHeader(path);
       if (header.status == AviHeaderStatus::kOk) {
         s.fps = header.video.scale != 0 ? double(header.video.rate) / double(header.video.scale) : 25.0;
         s.exact_count = int64_t(header.video.start) + int64_t(header.video.length);
@@ -699,12 +736,22 @@ bool VideoSource::ReadFrame(int64_t index, Bitmap24& out) {
     // next is allocated. Should the frame wanted fall in a gap, the seek below finds the picture
     // before it again.
     if (s.have_cur && s.cur_idx < index) {
-      av_frame_unref(s.cur);
+      av_frame_unref(s.cur.get());
       s.have_cur = false;
     }
     const StepResult step = s.DecodeUntil(index, unknown);
-    if (step == StepResult::kDelivered) return s.Convert(s.cur, out);
+    if (step == StepResult::kDelivered) return s.Convert(s.cur.get(), out);
     if (step == StepResult::kEnd) return false;
+  }
+  if (s.sample_order) {
+    for (const AviRestart& restart : s.SampleOrderRestarts(index)) {
+      if (!s.RestartForSampleOrder(restart)) continue;
+      const StepResult step = s.DecodeUntil(index, unknown);
+      if (step == StepResult::kDelivered) return s.Convert(s.cur.get(), out);
+      if (step == StepResult::kEnd) return false;
+      // Otherwise the count was lost, or the frame lies before the first picture from there.
+    }
+    return false;
   }
   // Repositioning: at the keyframe before the frame, then further back when the frame lies
   // before the first picture that comes out there (leading frames of an open group of pictures).
@@ -714,13 +761,13 @@ bool VideoSource::ReadFrame(int64_t index, Bitmap24& out) {
     const int64_t target = s.timestamps_unusable ? 0 : index - back;
     if (!s.Reposition(target)) return false;
     const StepResult step = s.DecodeUntil(index, unknown);
-    if (step == StepResult::kDelivered) return s.Convert(s.cur, out);
+    if (step == StepResult::kDelivered) return s.Convert(s.cur.get(), out);
     if (step == StepResult::kEnd) return false;
     if (unknown) s.timestamps_unusable = true;
     if (s.at_start && !unknown) return false;  // from the very start there is no such frame
   }
   if (!s.Reposition(0)) return false;
-  if (s.DecodeUntil(index, unknown) == StepResult::kDelivered) return s.Convert(s.cur, out);
+  if (s.DecodeUntil(index, unknown) == StepResult::kDelivered) return s.Convert(s.cur.get(), out);
   return false;
 }
 

@@ -3,9 +3,11 @@
 // a local file, decoded with FFmpeg, delivered frame by frame as 24-bit BGR pictures.
 //
 // Frame n is display frame n. For AVI files n is the stream's sample index (the AVI timeline, in
-// which a stream may start at a sample other than 0); for other containers it counts frame
-// durations from the stream's first timestamp. A read seeks back to a keyframe, flushes the
-// decoder and decodes forward; reading on in order decodes on without seeking.
+// which a stream may start at a sample other than 0): where the codec may reorder pictures, the
+// pictures in display order fill the samples of the non-empty chunks (see AviPictureOrder), and an
+// empty chunk shows the picture before it. For other containers n counts frame durations from the
+// stream's first timestamp. A read seeks back to a keyframe, flushes the decoder and decodes
+// forward; reading on in order decodes on without seeking.
 //
 // A video file is outside input: only local files are read (no network, no nested protocols)
 // and only demuxers of ordinary video containers are used, so a playlist, a concatenation list
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "base/bitmap24.h"
+#include "media/avi_header.h"
 
 namespace qv {
 
@@ -34,6 +37,9 @@ class VideoSource {
   // Opens the file; raises qv::Error with the reason when it is refused or cannot be decoded.
   // A failed Open leaves the source closed.
   void Open(const std::string& path);
+  // The same for a file whose AVI headers the caller has read already (they are not read again;
+  // they are used when the file turns out to be an AVI file).
+  void Open(const std::string& path, const AviHeaderResult& avi_header);
   void Close();
   bool IsOpen() const;
 
@@ -60,6 +66,8 @@ class VideoSource {
   int64_t SeekCount() const;
 
  private:
+  void OpenFile(const std::string& path, const AviHeaderResult* known_avi_header);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -9,40 +9,31 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "base/error.h"
+#include "base/le_bytes.h"
+#include "media/ffmpeg_ptr.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 namespace qv::test {
 namespace {
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
+void Put16(std::vector<uint8_t>& b, uint32_t v) { PutLe16(b, uint16_t(v)); }
+void Put32(std::vector<uint8_t>& b, uint32_t v) { PutLe32(b, v); }
 void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
-void Patch32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
-
-std::string AvText(int err) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(err, text, sizeof text);
-  return text;
-}
+void Patch32(std::vector<uint8_t>& b, size_t at, uint32_t v) { SetLe32(b.data() + at, v); }
 
 void Check(int r, const char* what) {
-  if (r < 0) Raise(std::string("fixture: ") + what + ": " + AvText(r));
+  if (r < 0) Raise(std::string("fixture: ") + what + ": " + AvErrorText(r));
 }
 
 }  // namespace
@@ -247,84 +238,91 @@ bool WriteEncodedVideo(const std::string& path, const EncodedVideoOptions& o, st
     if (why) *why = "this FFmpeg has no encoder " + o.encoder;
     return false;
   }
-  AVFormatContext* oc = nullptr;
-  Check(avformat_alloc_output_context2(&oc, nullptr, o.container.c_str(), path.c_str()), "output");
-  AVCodecContext* c = avcodec_alloc_context3(codec);
-  AVFrame* frame = av_frame_alloc();
-  AVPacket* pkt = av_packet_alloc();
-  SwsContext* sws = nullptr;
-  auto cleanup = [&] {
-    sws_freeContext(sws);
-    av_packet_free(&pkt);
-    av_frame_free(&frame);
-    avcodec_free_context(&c);
-    if (oc && oc->pb) avio_closep(&oc->pb);
-    avformat_free_context(oc);
+  AVFormatContext* raw_oc = nullptr;
+  Check(avformat_alloc_output_context2(&raw_oc, nullptr, o.container.c_str(), path.c_str()), "output");
+  struct OutputCloser {
+    void operator()(AVFormatContext* oc) const {
+      if (oc->pb) avio_closep(&oc->pb);
+      avformat_free_context(oc);
+    }
   };
-  try {
-    AVStream* st = avformat_new_stream(oc, nullptr);
-    if (!st || !c || !frame || !pkt) Raise("fixture: out of memory");
-    c->width = o.width;
-    c->height = o.height;
-    c->time_base = AVRational{o.fps_den, o.fps_num};
-    c->framerate = AVRational{o.fps_num, o.fps_den};
-    c->gop_size = o.gop;
-    c->max_b_frames = o.max_b_frames;
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    if (o.encoder == "mjpeg") c->pix_fmt = AV_PIX_FMT_YUVJ420P;
-    if (o.encoder == "ffv1") c->pix_fmt = AV_PIX_FMT_BGR0;
-    if (o.encoder == "libx264") {
-      av_opt_set(c->priv_data, "preset", "medium", 0);
-      av_opt_set(c->priv_data, "crf", "12", 0);
-      av_opt_set(c->priv_data, "x264-params", "b-pyramid=normal:b-adapt=0:scenecut=0", 0);
-    } else if (o.encoder != "ffv1") {
-      c->flags |= AV_CODEC_FLAG_QSCALE;
-      c->global_quality = FF_QP2LAMBDA * 2;
-    }
-    if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    Check(avcodec_open2(c, codec, nullptr), "open encoder");
-    Check(avcodec_parameters_from_context(st->codecpar, c), "parameters");
-    st->time_base = c->time_base;
-    st->avg_frame_rate = c->framerate;
-    Check(avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE), "open file");
-    Check(avformat_write_header(oc, nullptr), "header");
-
-    frame->format = c->pix_fmt;
-    frame->width = o.width;
-    frame->height = o.height;
-    Check(av_frame_get_buffer(frame, 0), "frame buffer");
-    // The scaler takes the full-range "J" formats as full range, as MJPEG needs.
-    sws = sws_getContext(o.width, o.height, AV_PIX_FMT_BGR24, o.width, o.height, c->pix_fmt, SWS_BICUBIC,
-                         nullptr, nullptr, nullptr);
-    if (!sws) Raise("fixture: no converter");
-    auto drain = [&](bool flushing) {
-      for (;;) {
-        const int r = avcodec_receive_packet(c, pkt);
-        if (r == AVERROR(EAGAIN) || (flushing && r == AVERROR_EOF)) return;
-        Check(r, "encode");
-        av_packet_rescale_ts(pkt, c->time_base, st->time_base);
-        pkt->stream_index = st->index;
-        Check(av_interleaved_write_frame(oc, pkt), "write");
-      }
-    };
-    for (int n = 0; n < o.frames; ++n) {
-      Check(av_frame_make_writable(frame), "writable");
-      const Bitmap24 picture = o.textured ? TexturedFrame(n, o.width, o.height) : FixtureFrame(n, o.width, o.height);
-      const uint8_t* src[1] = {picture.data()};
-      const int src_stride[1] = {int(picture.stride())};
-      sws_scale(sws, src, src_stride, 0, o.height, frame->data, frame->linesize);
-      frame->pts = o.first_pts + n;
-      Check(avcodec_send_frame(c, frame), "send frame");
-      drain(false);
-    }
-    Check(avcodec_send_frame(c, nullptr), "flush");
-    drain(true);
-    Check(av_write_trailer(oc), "trailer");
-  } catch (...) {
-    cleanup();
-    throw;
+  std::unique_ptr<AVFormatContext, OutputCloser> oc(raw_oc);
+  AvCodecContextPtr c(avcodec_alloc_context3(codec));
+  AvFramePtr frame(av_frame_alloc());
+  AvPacketPtr pkt(av_packet_alloc());
+  AVStream* st = avformat_new_stream(oc.get(), nullptr);
+  if (!st || !c || !frame || !pkt) Raise("fixture: out of memory");
+  c->width = o.width;
+  c->height = o.height;
+  c->time_base = AVRational{o.fps_den, o.fps_num};
+  c->framerate = AVRational{o.fps_num, o.fps_den};
+  c->gop_size = o.gop;
+  c->max_b_frames = o.max_b_frames;
+  c->pix_fmt = AV_PIX_FMT_YUV420P;
+  if (o.encoder == "mjpeg") c->pix_fmt = AV_PIX_FMT_YUVJ420P;
+  if (o.encoder == "ffv1") c->pix_fmt = AV_PIX_FMT_BGR0;
+  if (!o.pix_fmt.empty()) c->pix_fmt = av_get_pix_fmt(o.pix_fmt.c_str());
+  if (c->pix_fmt == AV_PIX_FMT_NONE) Raise("fixture: unknown pixel format " + o.pix_fmt);
+  if (o.colorspace >= 0) c->colorspace = AVColorSpace(o.colorspace);
+  if (o.full_range) c->color_range = AVCOL_RANGE_JPEG;
+  if (o.encoder == "libx264") {
+    std::string params = "b-pyramid=normal:b-adapt=0:scenecut=0";
+    if (o.open_gop) params += ":open-gop=1";
+    av_opt_set(c->priv_data, "preset", "medium", 0);
+    av_opt_set(c->priv_data, "crf", "12", 0);
+    av_opt_set(c->priv_data, "x264-params", params.c_str(), 0);
+  } else if (o.encoder != "ffv1") {
+    c->flags |= AV_CODEC_FLAG_QSCALE;
+    c->global_quality = FF_QP2LAMBDA * 2;
   }
-  cleanup();
+  if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  Check(avcodec_open2(c.get(), codec, nullptr), "open encoder");
+  Check(avcodec_parameters_from_context(st->codecpar, c.get()), "parameters");
+  st->time_base = c->time_base;
+  st->avg_frame_rate = c->framerate;
+  Check(avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE), "open file");
+  Check(avformat_write_header(oc.get(), nullptr), "header");
+
+  frame->format = c->pix_fmt;
+  frame->width = o.width;
+  frame->height = o.height;
+  Check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
+  // The scaler takes the full-range "J" formats as full range, as MJPEG needs; tagged colours are
+  // converted with their own matrix and range.
+  SwsContextPtr sws(sws_getContext(o.width, o.height, AV_PIX_FMT_BGR24, o.width, o.height, c->pix_fmt,
+                                   SWS_BICUBIC, nullptr, nullptr, nullptr));
+  if (!sws) Raise("fixture: no converter");
+  if (o.colorspace >= 0 || o.full_range) {
+    int matrix = SWS_CS_DEFAULT;
+    if (o.colorspace == AVCOL_SPC_BT709) matrix = SWS_CS_ITU709;
+    const int* coefficients = sws_getCoefficients(matrix);
+    sws_setColorspaceDetails(sws.get(), coefficients, 1, coefficients, o.full_range ? 1 : 0, 0, 1 << 16,
+                             1 << 16);
+  }
+  auto drain = [&](bool flushing) {
+    for (;;) {
+      const int r = avcodec_receive_packet(c.get(), pkt.get());
+      if (r == AVERROR(EAGAIN) || (flushing && r == AVERROR_EOF)) return;
+      Check(r, "encode");
+      av_packet_rescale_ts(pkt.get(), c->time_base, st->time_base);
+      pkt->stream_index = st->index;
+      Check(av_interleaved_write_frame(oc.get(), pkt.get()), "write");
+    }
+  };
+  for (int n = 0; n < o.frames; ++n) {
+    if (std::find(o.dropped.begin(), o.dropped.end(), n) != o.dropped.end()) continue;
+    Check(av_frame_make_writable(frame.get()), "writable");
+    const Bitmap24 picture = o.textured ? TexturedFrame(n, o.width, o.height) : FixtureFrame(n, o.width, o.height);
+    const uint8_t* src[1] = {picture.data()};
+    const int src_stride[1] = {int(picture.stride())};
+    sws_scale(sws.get(), src, src_stride, 0, o.height, frame->data, frame->linesize);
+    frame->pts = o.first_pts + n;
+    Check(avcodec_send_frame(c.get(), frame.get()), "send frame");
+    drain(false);
+  }
+  Check(avcodec_send_frame(c.get(), nullptr), "flush");
+  drain(true);
+  Check(av_write_trailer(oc.get()), "trailer");
   return true;
 }
 

@@ -14,6 +14,7 @@
 // The helper does not use gtest, so a benchmark can compile it in as well.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/bitmap24.h"
 
@@ -64,6 +65,18 @@ struct EncodedVideoOptions {
   int gop = 12;
   int64_t first_pts = 0;  // timestamp of frame 0, in frame units
   bool textured = false;  // fine detail over the fixture picture (for realistic decoding cost)
+  // x264 only: key frames after the first are I-frames that are not IDR frames, and the
+  // B-frames after them in the file are shown before them (open groups of pictures).
+  bool open_gop = false;
+  std::string pix_fmt;    // the encoder's input format; empty: the usual one for the encoder
+  // Colour tags written with the stream (AVColorSpace values; -1: none), and full-range levels.
+  // The fixture pictures are converted with that matrix and range, so a reader that honours the
+  // tags gets the fixture colours back.
+  int colorspace = -1;
+  bool full_range = false;
+  // Frames never handed to the encoder: their timestamps stay unused, so an AVI file gets an
+  // empty chunk (a dropped frame) in their place. Frame n keeps timestamp first_pts + n.
+  std::vector<int> dropped;
 };
 // Writes the video. Returns false with the reason in `why` when this FFmpeg lacks the encoder;
 // raises qv::Error for any other failure.

@@ -330,6 +330,21 @@ TEST_F(MediaTest, ScriptWithoutRateIsTheVideoItNames) {
   EXPECT_TRUE(frame == FixtureFrame(11, o.width, o.height));
 }
 
+// The form the frame list writes for a name that holds quotes.
+TEST_F(MediaTest, ScriptNamingAVideoWithQuotesInTripleQuotes) {
+  RawAviOptions o;
+  o.frames = 6;
+  const std::string video = Raw("say \"cut\".avi", o);
+  const std::string script = dir_.File("quoted.avs");
+  test::WriteTextFile(script, "DirectShowSource(\"\"\"" + video + "\"\"\", fps=25)\r\n");
+  TAVIOlv r;
+  ASSERT_EQ(r.Open(script), 0) << r.LastError;
+  EXPECT_EQ(r.EndFrame, 6);
+  Bitmap24 frame;
+  ASSERT_TRUE(r.GetFrame(5, frame));
+  EXPECT_TRUE(frame == FixtureFrame(5, o.width, o.height));
+}
+
 TEST_F(MediaTest, RefusedScriptsDoNotOpenAndSayWhy) {
   RawAviOptions o;
   o.frames = 3;

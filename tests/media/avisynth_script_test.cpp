@@ -22,6 +22,11 @@ TEST(AvsScript, AcceptsTheWrittenFormAndItsHarmlessVariants) {
       {"\xEF\xBB\xBF" "DirectShowSource(\"/v/#1.avi\")\n", "/v/#1.avi", 0},
       {"DirectShowSource(\"clip.avi\")\n", "/scripts/clip.avi", 0},         // relative: script's folder
       {"DirectShowSource(\"sub/clip.avi\")\n", "/scripts/sub/clip.avi", 0},
+      // Three quotes around a name that holds quotes; the name ends at the next three.
+      {"DirectShowSource(\"\"\"/v/clip.avi\"\"\")\n", "/v/clip.avi", 0},
+      {"DirectShowSource(\"\"\"/v/say \"hi\".avi\"\"\", fps=10)\n", "/v/say \"hi\".avi", 10},
+      {"DirectShowSource( \"\"\"/v/\"\"q.avi\"\"\" )\n", "/v/\"\"q.avi", 0},
+      {"DirectShowSource(\"\"\"\"start.avi\"\"\")\n", "/scripts/\"start.avi", 0},
   };
   for (const Case& c : cases) {
     const AvsScript s = ParseAvsScript(c.text, "/scripts/take.avs");
@@ -53,7 +58,9 @@ TEST(AvsScript, RefusesEverythingElseAndSaysWhichScript) {
       "DirectShowSource(\"/v/clip.avi)\n",
       "DirectShowSource(/v/clip.avi)\n",
       "DirectShowSource(\"\")\n",
-      "DirectShowSource(\"\"\"/v/clip.avi\"\"\")\n",
+      "DirectShowSource(\"\"\"\"\"\")\n",             // empty, in three quotes
+      "DirectShowSource(\"\"\"/v/clip.avi\")\n",        // three quotes closed by one
+      "DirectShowSource(\"\"\"/v/clip.avi\"\"\"\")\n",  // a quote left after the name
       "DirectShowSource(\"/v/other.avs\")\n",
       "Import(\"/v/other.avs\")\n",
       "x = DirectShowSource(\"/v/clip.avi\")\n",

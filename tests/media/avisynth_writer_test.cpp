@@ -90,7 +90,7 @@ TEST(AviSynthWriterTest, PlainPathsRoundTripThroughTheReader) {
   ExpectRoundTrip("my clip (1), final.avi");
 }
 
-TEST(AviSynthWriterTest, DISABLED_QuotedPathsRoundTripThroughTheReader) {
+TEST(AviSynthWriterTest, QuotedPathsRoundTripThroughTheReader) {
   ExpectRoundTrip("say \"cheese\" take.avi");
   ExpectRoundTrip("\"quoted\" first.avi");
 }

@@ -74,7 +74,7 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
 
     test::DecodedAvi d = test::DecodeAvi(target);
     ASSERT_TRUE(d.ok) << d.why;
-    EXPECT_EQ(test::FourCCText(d.codecTag), code);
+    EXPECT_EQ(FourCCText(d.codecTag), code);
     ASSERT_EQ(d.frames.size(), size_t(kFrames));
     for (int f = 0; f < kFrames; ++f) {
       const Bitmap24& got = d.frames[size_t(f)];
@@ -96,7 +96,7 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
     VideoSource reader;
     reader.Open(target);
     EXPECT_EQ(reader.FrameCount(), kFrames);
-    EXPECT_EQ(test::FourCCText(reader.CodecTag()), entry.FourCC);  // the handler code
+    EXPECT_EQ(FourCCText(reader.CodecTag()), entry.FourCC);  // the handler code
     Bitmap24 last;
     ASSERT_TRUE(reader.ReadFrame(kFrames - 1, last));
     if (entry.Lossless) {
@@ -104,6 +104,80 @@ TEST(AviCodecs, EveryOfferedCodecWritesFramesThatReadBackInOrder) {
     } else {
       EXPECT_LT(test::MeanDifference(last, frames.back()),
                 test::MeanDifference(last, frames[kFrames - 2]));
+    }
+  }
+}
+
+// Options that pick the entry by its code, without the chooser, for frames of w x h at 25 fps.
+TAVIOptions OptionsFor(const CodecEntry& entry, int w, int h) {
+  TAVIOptions o;
+  InitAVIOptions(o);
+  o.Width = w;
+  o.Height = h;
+  o.Scale = 40000;
+  o.ShowDialog = false;
+  o.Handler = entry.FourCC;
+  return o;
+}
+
+// A picture that moves one pixel to the right from frame to frame: no encoder takes that for a
+// change of scene, so key frames come only where the interval puts them.
+Bitmap24 DriftingPicture(int width, int height, int frame) {
+  Bitmap24 b(width, height);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = b.row(y);
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c) row[3 * x + c] = uint8_t(60 + ((x - frame) * 4 + y * 2 + c * 40) % 128);
+  }
+  return b;
+}
+
+// "Key frame every N" reaches every offered encoder, whichever setting it reads: the index marks
+// frames 0, N, 2N ... as key frames (every frame for codecs without prediction; an encoder may
+// add key frames of its own choosing), and each marked frame decodes on its own, as a reader that
+// starts there needs.
+TEST(AviCodecs, KeyFrameIntervalReachesEveryOfferedEncoder) {
+  av_log_set_level(AV_LOG_QUIET);
+  constexpr int kW = 64, kH = 48, kFrames = 13;
+  for (int every : {4, 1}) {
+    for (const CodecEntry& entry : AvailableCompressors()) {
+      SCOPED_TRACE(entry.Name + ", key frame every " + std::to_string(every));
+      test::TempDir dir;
+      const std::string target = dir.File("keys.avi");
+      TAVIOptions o = OptionsFor(entry, kW, kH);
+      o.KeyFrameEvery = every;
+      o.Flags = kCompressKeyFrames;
+      std::vector<Bitmap24> frames;
+      for (int f = 0; f < kFrames; ++f) frames.push_back(DriftingPicture(kW, kH, f));
+      {
+        TAVICompressor writer;
+        ASSERT_EQ(writer.Open(target, o), 0) << writer.LastError();
+        ASSERT_EQ(writer.Codec()->Name, entry.Name);
+        for (const Bitmap24& f : frames) ASSERT_EQ(writer.WriteFrame(f), 0) << writer.LastError();
+        ASSERT_EQ(writer.Close(), 0u) << writer.LastError();
+      }
+      const test::AviLayout L = test::ReadAviLayout(target);
+      ASSERT_TRUE(L.ok) << L.why;
+      ASSERT_EQ(L.indexFlags.size(), size_t(kFrames));
+      std::string marked;
+      for (int f = 0; f < kFrames; ++f) marked += (L.indexFlags[size_t(f)] & 0x10) ? 'K' : '.';
+      for (int f = 0; f < kFrames; ++f)
+        if (!entry.KeyFrames || f % every == 0) EXPECT_EQ(marked[size_t(f)], 'K') << "frame " << f << " in " << marked;
+
+      const test::DecodedAvi inOrder = test::DecodeAvi(target);
+      ASSERT_TRUE(inOrder.ok) << inOrder.why;
+      ASSERT_EQ(inOrder.frames.size(), size_t(kFrames));
+      for (int f = 0; f < kFrames; ++f) {
+        if (marked[size_t(f)] != 'K') continue;
+        VideoSource reader;  // a new reader, so the read starts at this key frame
+        reader.Open(target);
+        Bitmap24 got;
+        ASSERT_TRUE(reader.ReadFrame(f, got)) << "frame " << f;
+        if (entry.Lossless)
+          EXPECT_TRUE(got == frames[size_t(f)]) << "frame " << f;
+        else
+          EXPECT_LT(test::MeanDifference(got, inOrder.frames[size_t(f)]), 2.0) << "frame " << f;
+      }
     }
   }
 }
@@ -119,13 +193,7 @@ TEST(AviCodecs, FrameSizeRulesMatchWhatTheEncodersTake) {
       int w = size[0], h = size[1];
       SCOPED_TRACE(entry.Name + " " + std::to_string(w) + "x" + std::to_string(h));
       test::TempDir dir;
-      TAVIOptions o;
-      InitAVIOptions(o);
-      o.Width = w;
-      o.Height = h;
-      o.Scale = 40000;
-      o.ShowDialog = false;
-      o.Handler = entry.FourCC;
+      const TAVIOptions o = OptionsFor(entry, w, h);
       TAVICompressor writer;
       int32_t result = writer.Open(dir.File("size.avi"), o);
       if (!FrameSizeProblem(entry, w, h).empty()) {

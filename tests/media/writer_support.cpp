@@ -12,6 +12,8 @@ extern "C" {
 #include <fstream>
 #include <functional>
 
+#include "media/ffmpeg_ptr.h"
+
 namespace qv::test {
 namespace {
 
@@ -51,12 +53,6 @@ bool Walk(const std::vector<uint8_t>& d, size_t begin, size_t end, const std::st
 }
 
 }  // namespace
-
-std::string FourCCText(uint32_t code) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[size_t(i)] = char(code >> (8 * i) & 0xFF);
-  return s;
-}
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -132,73 +128,65 @@ AviLayout ReadAviLayout(const std::filesystem::path& file, bool keepFrameData) {
 
 DecodedAvi DecodeAvi(const std::filesystem::path& file) {
   DecodedAvi out;
-  AVFormatContext* fmt = nullptr;
-  if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0) {
+  AVFormatContext* opened = nullptr;
+  if (avformat_open_input(&opened, file.c_str(), nullptr, nullptr) < 0) {
     out.why = "cannot open";
     return out;
   }
-  AVCodecContext* dec = nullptr;
-  AVPacket* pkt = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  SwsContext* sws = nullptr;
+  AvInputPtr fmt(opened);
+  AvPacketPtr pkt(av_packet_alloc());
+  AvFramePtr frame(av_frame_alloc());
   auto take = [&](AVFrame* f) {
     Bitmap24 b(f->width, f->height);
-    sws = sws_getCachedContext(sws, f->width, f->height, AVPixelFormat(f->format), f->width,
-                               f->height, AV_PIX_FMT_BGR24, SWS_POINT | SWS_ACCURATE_RND, nullptr,
-                               nullptr, nullptr);
+    SwsContextPtr sws(sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
+                                     AV_PIX_FMT_BGR24, SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr,
+                                     nullptr));
     uint8_t* dst[1] = {b.data()};
     int dstStride[1] = {int(b.stride())};
-    sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+    sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
     out.frames.push_back(std::move(b));
   };
-  do {
-    if (avformat_find_stream_info(fmt, nullptr) < 0 || fmt->nb_streams != 1) {
-      out.why = "expected one stream";
-      break;
+  if (avformat_find_stream_info(fmt.get(), nullptr) < 0 || fmt->nb_streams != 1) {
+    out.why = "expected one stream";
+    return out;
+  }
+  AVStream* st = fmt->streams[0];
+  out.codecTag = st->codecpar->codec_tag;
+  out.width = st->codecpar->width;
+  out.height = st->codecpar->height;
+  AVRational r = st->avg_frame_rate.num ? st->avg_frame_rate : st->r_frame_rate;
+  int num = 0, den = 0;
+  av_reduce(&num, &den, r.num, r.den, INT64_MAX);
+  out.rateNum = num;
+  out.rateDen = den;
+  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  if (!codec) {
+    out.why = "no decoder";
+    return out;
+  }
+  AvCodecContextPtr dec(avcodec_alloc_context3(codec));
+  avcodec_parameters_to_context(dec.get(), st->codecpar);
+  dec->thread_count = 1;
+  if (avcodec_open2(dec.get(), codec, nullptr) < 0) {
+    out.why = "decoder does not open";
+    return out;
+  }
+  bool bad = false;
+  while (!bad && av_read_frame(fmt.get(), pkt.get()) >= 0) {
+    if (pkt->stream_index == 0 && avcodec_send_packet(dec.get(), pkt.get()) < 0) bad = true;
+    av_packet_unref(pkt.get());
+    while (!bad && avcodec_receive_frame(dec.get(), frame.get()) >= 0) {
+      take(frame.get());
+      av_frame_unref(frame.get());
     }
-    AVStream* st = fmt->streams[0];
-    out.codecTag = st->codecpar->codec_tag;
-    out.width = st->codecpar->width;
-    out.height = st->codecpar->height;
-    AVRational r = st->avg_frame_rate.num ? st->avg_frame_rate : st->r_frame_rate;
-    int num = 0, den = 0;
-    av_reduce(&num, &den, r.num, r.den, INT64_MAX);
-    out.rateNum = num;
-    out.rateDen = den;
-    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-    if (!codec) {
-      out.why = "no decoder";
-      break;
-    }
-    dec = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(dec, st->codecpar);
-    dec->thread_count = 1;
-    if (avcodec_open2(dec, codec, nullptr) < 0) {
-      out.why = "decoder does not open";
-      break;
-    }
-    bool bad = false;
-    while (!bad && av_read_frame(fmt, pkt) >= 0) {
-      if (pkt->stream_index == 0 && avcodec_send_packet(dec, pkt) < 0) bad = true;
-      av_packet_unref(pkt);
-      while (!bad && avcodec_receive_frame(dec, frame) >= 0) {
-        take(frame);
-        av_frame_unref(frame);
-      }
-    }
-    avcodec_send_packet(dec, nullptr);
-    while (!bad && avcodec_receive_frame(dec, frame) >= 0) {
-      take(frame);
-      av_frame_unref(frame);
-    }
-    if (bad) out.why = "a packet does not decode";
-    else out.ok = true;
-  } while (false);
-  sws_freeContext(sws);
-  av_frame_free(&frame);
-  av_packet_free(&pkt);
-  avcodec_free_context(&dec);
-  avformat_close_input(&fmt);
+  }
+  avcodec_send_packet(dec.get(), nullptr);
+  while (!bad && avcodec_receive_frame(dec.get(), frame.get()) >= 0) {
+    take(frame.get());
+    av_frame_unref(frame.get());
+  }
+  if (bad) out.why = "a packet does not decode";
+  else out.ok = true;
   return out;
 }
 

@@ -56,7 +56,6 @@ Bitmap24 SmoothPicture(int width, int height, int frame);
 // Mean absolute difference per byte (255 when the sizes differ).
 double MeanDifference(const Bitmap24& a, const Bitmap24& b);
 
-std::string FourCCText(uint32_t code);
 std::vector<uint8_t> FileBytes(const std::filesystem::path& file);
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
