@@ -20,7 +20,6 @@ struct LanguageFiles;
 QV_SHELL_FORM(TForm2, "Form2", "Insert files to the list")
 QV_SHELL_FORM(TForm4, "Form4", "Set JPEG Quality")
 QV_SHELL_FORM(TForm5, "Form5", "Select range")
-QV_SHELL_FORM(TForm6, "Form6", "Goto frame")
 QV_SHELL_FORM(TForm8, "Form8", "Frame manager")
 QV_SHELL_FORM(TForm9, "Form9", "Set Min and Max values")
 QV_SHELL_FORM(TForm10, "Form10", "Open picture file")

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "base/error.h"
@@ -16,6 +17,7 @@
 #include "base/numbers.h"
 #include "editor/ui/forms.h"
 #include "editor/ui/language.h"
+#include "editor/ui/navigation_host.h"
 #include "editor/ui/panel_host.h"
 #include "media/ui/image_properties.h"
 
@@ -53,6 +55,8 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   left->addWidget(Picture->ScrollBox1, 1);
   Bottom = std::make_unique<BottomPanel>(*this, central);
   left->addWidget(Bottom->Widget);
+  Navigation = std::make_unique<NavigationButtons>(*this, central);
+  left->addWidget(Navigation->Widget);
   auto* right = new QVBoxLayout;
   columns->addLayout(right);
   PageControl1 = new QTabWidget(central);
@@ -71,6 +75,9 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   Settings->Edit9->OnChange = [this] { Edit8Change(Settings->Edit9); };
   panelHost_ = std::make_unique<TForm1PanelHost>(*this);
   WireLayerPanel();
+  BuildNavigation();
+  // A close asked for while a loop let events run is carried out once the loop has returned.
+  S.Loops.OnCloseDue = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
 
   FormCreate();
 }
@@ -126,7 +133,10 @@ void TForm1::BuildTabs() {
   Settings = std::make_unique<SettingsTab>(*this, TabSheet3);
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() {
+  S.Loops.OnCloseDue = nullptr;
+  FormDestroy();
+}
 
 void TForm1::FormCreate() {
   const QCursor cursor = TriangleCursor();
@@ -175,6 +185,15 @@ bool TForm1::FormCloseQuery() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // Playback, an export or a render is letting events run and still uses the window: the close
+  // waits until the outermost of them has returned; playback and an export stop for it.
+  if (S.Loops.Any()) {
+    event->ignore();
+    S.Loops.DeferClose();
+    S.Playing = false;
+    if (S.Exporting) S.AbortRequested = true;
+    return;
+  }
   bool mayClose = false;
   Entry([&] { mayClose = FormCloseQuery(); });
   if (!mayClose) {

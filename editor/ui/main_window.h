@@ -17,18 +17,24 @@
 #include <vector>
 
 #include "editor/current_frame.h"
+#include "editor/mouse_wheel.h"
 #include "editor/render_host.h"
 #include "editor/session.h"
 #include "editor/ui/bottom_panel.h"
 #include "editor/ui/layer_panel.h"
+#include "editor/ui/navigation_buttons.h"
 #include "editor/ui/picture_area.h"
 #include "editor/ui/settings_tab.h"
 #include "widgets/vcl.h"
 
 namespace qv {
 
+class ShortcutCommands;
+class TForm1NavigationHost;
 class TForm1PanelHost;
+class TForm6;
 class TForm7;
+class Timer;
 class TForm21;
 class TForm23;
 struct LanguageFiles;
@@ -36,6 +42,7 @@ struct LanguageFiles;
 // The other windows the main window talks to. They are created after it, so the program block
 // hands them over once every window exists.
 struct MainWindowPeers {
+  TForm6* GotoDialog = nullptr;
   TForm7* ImageProperties = nullptr;  // its "Framerate" shows the rate of the video read last
   TForm21* LanguageDialog = nullptr;
   TForm23* Messages = nullptr;
@@ -57,6 +64,15 @@ struct TForm1Hooks {
   // The frame manager following the frame change: when it is visible it takes the layer edit's
   // text and the frame position and refreshes its grid.
   std::function<void(const std::string& layerText, int32_t frame)> FrameManagerFollow;
+  // Point input at the mouse pointer: '1', '3', '7' and '9' place that key's marker, and every
+  // key the markers of the selected "Extra fast input" item ('0' names no point).
+  std::function<void(char key)> PlacePointsAtCursor;
+  // "Mark in" and "Mark out" (keys F and T).
+  std::function<void()> MarkIn;
+  std::function<void()> MarkOut;
+  // The auto step's direction: the selected item of the "Direction" group (0 "Forward",
+  // 1 "Backward", -1 none). Unset, the group's designer choice "Forward".
+  std::function<int32_t()> AutoStepDirection;
 };
 
 // The picture area's cursor: a 32 x 32 outline of a right triangle with its right angle at the
@@ -106,6 +122,10 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   TabSheet* TabSheet3;  // "Settings"
   std::unique_ptr<LayerPanel> Effect;
   std::unique_ptr<SettingsTab> Settings;
+  std::unique_ptr<NavigationButtons> Navigation;  // step, Goto and play buttons
+  Timer* Timer1;                                  // the auto step
+  // What the one-key table runs: the window's own commands (a test may put a spy in place).
+  ShortcutCommands* Shortcuts;
 
   // Start-up and shut-down.
   void FormCreate();
@@ -174,6 +194,31 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   // "Move image" x and y.
   void Edit8Change(Edit* sender);
 
+  // Navigation between frames and layers (each ends in the frame change).
+  void GotoFrame(int32_t index);
+  void StepBackward();
+  void StepForward();
+  void NextLayer();
+  void PreviousLayer();
+  void SpeedButton8Click();  // "<O"
+  void SpeedButton7Click();  // "P>"
+  void SpeedButton9Click();  // "GoTo" and key G: the Goto frame dialog
+  // The frame slider's keys: a key going down (its Qt key code, and whether it came from the
+  // keypad), any key coming up, and a typed character, which runs the one-key table.
+  void TrackBar1KeyDown(int key, bool keypad);
+  void TrackBar1KeyUp();
+  void TrackBar1KeyPress(char32_t key);
+  // The mouse wheel over any control of the window.
+  void FormMouseWheel(const WheelMessage& message);
+  // Playback: ">", "| |", "<" and the second ">" (every Edit6 frames).
+  void SpeedButton17Click();
+  void SpeedButton18Click();
+  void SpeedButton19Click();
+  void SpeedButton20Click();
+  // The auto step: space switches it, Timer1 steps.
+  void ToggleAutoStep();
+  void Timer1Timer();
+
   // The layer count applied to the project and to the layer up-downs' maxima.
   void SetLayerCount(int32_t count);
 
@@ -198,6 +243,8 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Typed characters while the window itself has the focus run the one-key table.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildMenus();
@@ -205,7 +252,9 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   void BuildTabs();
   void WireLayerPanel();
   void WireModeMenus();
+  void BuildNavigation();
   std::unique_ptr<TForm1PanelHost> panelHost_;
+  std::unique_ptr<TForm1NavigationHost> navHost_;
   LanguageFiles& languages_;
   QStringList arguments_;
   std::vector<QAction*> languageItems_;

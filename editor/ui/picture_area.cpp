@@ -40,6 +40,10 @@ PictureArea::PictureArea(Form&, const Bitmap24& shownPicture, QWidget* parent) {
   Content->setObjectName("ScrollBox1Content");
   Image1 = new PictureImage(&shownPicture, Content);
   Image1->setObjectName("Image1");
+  Image2 = new PictureImage(nullptr, Content);
+  Image2->setObjectName("Image2");
+  Image2->SetStretch(true);
+  Image2->hide();
   using S = PointMarker::Shape;
   Shape1 = new PointMarker(S::Square, Qt::white, Qt::black, Content);
   Shape2 = new PointMarker(S::Square, Qt::black, Qt::white, Content);

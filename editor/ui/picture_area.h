@@ -47,6 +47,7 @@ class PictureArea {
   QScrollArea* ScrollBox1;
   QWidget* Content;       // the scroll box's content: every picture widget is its child
   PictureImage* Image1;   // shows the session's ShownPicture
+  PictureImage* Image2;   // the double-buffer image: stretched, hidden unless shown in Image1's place
   PointMarker* Shape1;    // Point1: white square, black outline
   PointMarker* Shape2;    // Point2: black square, white outline
   PointMarker* Shape3;    // Point3: white circle, black outline

@@ -21,7 +21,9 @@ SettingsTab::SettingsTab(Form& form, TabSheet* page) {
   UpDown5->setObjectName("UpDown5");
   SpeedButton33 = form.Add("SpeedButton33", ComponentKind::SpeedButton, new SpeedButton("Set layer count:", page));
   Edit10 = NewEdit("Edit10", "10", page);
-  for (Edit* e : {Edit8, Edit9, Edit5, Edit10}) e->setFixedWidth(50);
+  Label29 = form.Add("Label29", ComponentKind::Label, NewLabel("Auto step interval (ms):", page));
+  Edit15 = NewEdit("Edit15", "1000", page);
+  for (Edit* e : {Edit8, Edit9, Edit5, Edit10, Edit15}) e->setFixedWidth(50);
 
   grid->addWidget(CheckBox9, 0, 0, 1, 4);
   grid->addWidget(Label22, 1, 0);
@@ -34,7 +36,9 @@ SettingsTab::SettingsTab(Form& form, TabSheet* page) {
   grid->addWidget(UpDown5, 3, 3);
   grid->addWidget(SpeedButton33, 4, 0, 1, 2);
   grid->addWidget(Edit10, 4, 2);
-  grid->setRowStretch(5, 1);
+  grid->addWidget(Label29, 5, 0, 1, 2);
+  grid->addWidget(Edit15, 5, 2);
+  grid->setRowStretch(6, 1);
   grid->setColumnStretch(4, 1);
 }
 

@@ -24,6 +24,8 @@ class SettingsTab : public SettingsFields {
   UpDown* UpDown5;
   SpeedButton* SpeedButton33;  // "Set layer count:"
   Edit* Edit10;
+  QLabel* Label29;      // "Auto step interval (ms):"
+  Edit* Edit15;         // the auto step's interval
 
   bool KeyframeEditing() const override { return CheckBox9->Checked(); }
   std::string MoveImageXText() const override { return Edit8->Text(); }
