@@ -42,8 +42,19 @@ bool TForm1NavigationHost::TwoPointsOnly() const { return f_.Navigation->CheckBo
 void TForm1NavigationHost::CopyPictureToDoubleBuffer() {
   PictureImage* image1 = f_.Picture->Image1;
   PictureImage* image2 = f_.Picture->Image2;
-  doubleBuffer_ = f_.S.ShownPicture;
   image2->setGeometry(image1->geometry());
+  // Only a frame change that draws lets events run (and paint) while the picture is half made:
+  // Preview and Render Frame between their layers, perhaps the Mask tab's show step. Without
+  // them the picture as it stands is the previous one until the next step, and is shown as it
+  // is, saving a copy of every frame.
+  const bool drawsWhileEventsRun = f_.Effect->CheckBox1->Checked() || f_.Effect->CheckBox3->Checked() ||
+                                   f_.PageControl1->currentWidget() == f_.TabSheet2;
+  if (!drawsWhileEventsRun) {
+    doubleBuffer_ = Bitmap24();
+    image2->SetPicture(&f_.S.ShownPicture);
+    return;
+  }
+  doubleBuffer_ = f_.S.ShownPicture;
   image2->SetPicture(&doubleBuffer_);
 }
 

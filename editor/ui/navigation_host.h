@@ -67,7 +67,7 @@ class TForm1NavigationHost final : public NavigationHost,
 
  private:
   TForm1& f_;
-  Bitmap24 doubleBuffer_;  // the double-buffer image's copy, from play to stop
+  Bitmap24 doubleBuffer_;  // the double-buffer image's copy while playback draws, from play to stop
 };
 
 }  // namespace qv
