@@ -2,7 +2,7 @@
 // The main window. Its state is the editing session (editor/session.h); its controls live in
 // its regions (picture area, bottom panel, the tabs' panels), each a class of its own; its
 // handlers are spread over files by concern (start-up and close, the File menu, the Language
-// menu, the frame change, the view).
+// menu, the frame change, the view, navigation, the keyboard, the wheel, playback).
 #include <QCursor>
 #include <QFileDialog>
 #include <QImage>
@@ -30,11 +30,11 @@
 namespace qv {
 
 class ShortcutCommands;
+class Timer;
 class TForm1NavigationHost;
 class TForm1PanelHost;
 class TForm6;
 class TForm7;
-class Timer;
 class TForm21;
 class TForm23;
 struct LanguageFiles;

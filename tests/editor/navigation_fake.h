@@ -1,6 +1,7 @@
 #pragma once
-// A fake main window for the navigation logic: a frame slider and a layer up-down as plain
-// numbers that keep their ranges, and a log of every step the logic asks for, by name.
+// Fakes for the navigation logic: a main window whose frame slider and layer up-down are plain
+// numbers that keep their ranges, with a log of every step the logic asks for, by name; and a
+// spy in place of the commands of the one-key table.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "base/numbers.h"
 #include "editor/navigation.h"
+#include "editor/shortcut_keys.h"
 
 namespace qv::test {
 
@@ -36,5 +38,25 @@ class FakeNavigation : public NavigationHost {
 };
 
 using Log = std::vector<std::string>;
+
+// Records which command each key ran.
+class SpyCommands : public ShortcutCommands {
+ public:
+  Log log;
+  void ToggleAutoStep() override { log.push_back("auto step"); }
+  void RenderFrame() override { log.push_back("render frame"); }
+  void PlacePointsAtCursor(char key) override { log.push_back(std::string("points ") + key); }
+  void PreviousLayer() override { log.push_back("previous layer"); }
+  void StepBackward() override { log.push_back("step backward"); }
+  void FrameChange() override { log.push_back("frame change"); }
+  void StepForward() override { log.push_back("step forward"); }
+  void NextLayer() override { log.push_back("next layer"); }
+  void MarkIn() override { log.push_back("mark in"); }
+  void GotoDialog() override { log.push_back("goto"); }
+  void Preview() override { log.push_back("preview"); }
+  void Store() override { log.push_back("store"); }
+  void MarkOut() override { log.push_back("mark out"); }
+  void ToggleAutoPreview() override { log.push_back("auto preview"); }
+};
 
 }  // namespace qv::test

@@ -17,6 +17,7 @@ namespace {
 
 using test::FakeNavigation;
 using test::Log;
+using test::SpyCommands;
 
 TEST(NavigationTest, StepsCapturePointsOnTheFrameBeingLeftAndStopAtTheEnds) {
   struct Case {
@@ -87,26 +88,6 @@ TEST(NavigationTest, GotoTakesTheTypedOneBasedNumber) {
   EXPECT_EQ(nav.frame, 2);
   EXPECT_TRUE(nav.log.empty());
 }
-
-// Records which command each key ran.
-class SpyCommands : public ShortcutCommands {
- public:
-  Log log;
-  void ToggleAutoStep() override { log.push_back("auto step"); }
-  void RenderFrame() override { log.push_back("render frame"); }
-  void PlacePointsAtCursor(char key) override { log.push_back(std::string("points ") + key); }
-  void PreviousLayer() override { log.push_back("previous layer"); }
-  void StepBackward() override { log.push_back("step backward"); }
-  void FrameChange() override { log.push_back("frame change"); }
-  void StepForward() override { log.push_back("step forward"); }
-  void NextLayer() override { log.push_back("next layer"); }
-  void MarkIn() override { log.push_back("mark in"); }
-  void GotoDialog() override { log.push_back("goto"); }
-  void Preview() override { log.push_back("preview"); }
-  void Store() override { log.push_back("store"); }
-  void MarkOut() override { log.push_back("mark out"); }
-  void ToggleAutoPreview() override { log.push_back("auto preview"); }
-};
 
 TEST(ShortcutKeysTest, TableInBothCases) {
   const std::pair<const char*, const char*> table[] = {

@@ -175,35 +175,33 @@ TEST_F(PlaybackTest, APlayButtonInTheLastStepStopsInsteadOfPlayingInside) {
 }
 
 TEST_F(PlaybackTest, TheDoubleBufferFollowsShowTwoPointsOnlyAndStopUndoesOnlyWhatWasSwapped) {
-  Frames(4);
-  // Ticked at the start: the picture is never hidden, nothing is copied.
-  host.twoPointsOnly = true;
-  PlayForward(s, host);
-  EXPECT_EQ(host.log, (Log{"frame change 1", "frame change 2", "frame change 3", "frame change 3"}));
-  ExpectIdle();
-
-  // Ticked during play: the picture comes back at the next step, not behind a stale copy.
-  host.twoPointsOnly = false;
-  host.frame = 0;
-  host.log.clear();
-  host.onFrameChange = [&] {
-    if (host.frame == 1) host.twoPointsOnly = true;
+  struct Case {
+    const char* what;
+    bool tickedAtStart;
+    int32_t changedAt;  // the frame change after which the box is clicked, -1 never
+    Log log;
+  } cases[] = {
+      {"ticked: the picture is never hidden, nothing is copied", true, -1,
+       {"frame change 1", "frame change 2", "frame change 3", "frame change 3"}},
+      {"ticked during play: the picture comes back at the next step, not behind a stale copy", false, 1,
+       {"copy", "swap", "frame change 1 behind copy", "unswap", "frame change 2", "frame change 3", "frame change 3"}},
+      {"unticked during play: the double buffer comes in, and stop takes it out again", true, 2,
+       {"frame change 1", "frame change 2", "copy", "swap", "frame change 3 behind copy", "copy",
+        "frame change 3 behind copy", "unswap"}},
   };
-  PlayForward(s, host);
-  EXPECT_EQ(host.log, (Log{"copy", "swap", "frame change 1 behind copy", "unswap", "frame change 2", "frame change 3",
-                           "frame change 3"}));
-  ExpectIdle();
-
-  // Unticked during play: the double buffer comes in, and stop takes it out again.
-  host.frame = 0;
-  host.log.clear();
-  host.onFrameChange = [&] {
-    if (host.frame == 2) host.twoPointsOnly = false;
-  };
-  PlayForward(s, host);
-  EXPECT_EQ(host.log, (Log{"frame change 1", "frame change 2", "copy", "swap", "frame change 3 behind copy", "copy",
-                           "frame change 3 behind copy", "unswap"}));
-  ExpectIdle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frames(4);
+    host.frame = 0;
+    host.log.clear();
+    host.twoPointsOnly = c.tickedAtStart;
+    host.onFrameChange = [&] {
+      if (host.frame == c.changedAt) host.twoPointsOnly = !c.tickedAtStart;
+    };
+    PlayForward(s, host);
+    EXPECT_EQ(host.log, c.log);
+    ExpectIdle();
+  }
 
   // Stop with nothing swapped touches no picture (the Mask tab may be showing its own).
   host.log.clear();

@@ -8,34 +8,16 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "editor/shortcut_keys.h"
 #include "editor/ui/goto_dialog.h"
 #include "editor/ui/timer.h"
+#include "tests/editor/navigation_fake.h"
 #include "tests/ui/frames_fixture.h"
 
 namespace qv {
 namespace {
 
-using Log = std::vector<std::string>;
-
-class SpyCommands : public ShortcutCommands {
- public:
-  Log log;
-  void ToggleAutoStep() override { log.push_back("auto step"); }
-  void RenderFrame() override { log.push_back("render frame"); }
-  void PlacePointsAtCursor(char key) override { log.push_back(std::string("points ") + key); }
-  void PreviousLayer() override { log.push_back("previous layer"); }
-  void StepBackward() override { log.push_back("step backward"); }
-  void FrameChange() override { log.push_back("frame change"); }
-  void StepForward() override { log.push_back("step forward"); }
-  void NextLayer() override { log.push_back("next layer"); }
-  void MarkIn() override { log.push_back("mark in"); }
-  void GotoDialog() override { log.push_back("goto"); }
-  void Preview() override { log.push_back("preview"); }
-  void Store() override { log.push_back("store"); }
-  void MarkOut() override { log.push_back("mark out"); }
-  void ToggleAutoPreview() override { log.push_back("auto preview"); }
-};
+using test::Log;
+using test::SpyCommands;
 
 // Counts the key presses that reach a widget itself, after whatever its children did with them.
 class KeysArriving : public QObject {
