@@ -2,12 +2,12 @@
 // through the real frame change, with "Auto preview" off, at 720x576 and at 1920x1080. Beside
 // it, the AVI reader's own decode rate over the same frames (read in order into the frame
 // bitmap, as the frame change reads them), so the ratio shows what playback adds: the frame's
-// copy into the shown picture, the double-buffer copy, the repaints and the message pump.
+// copy into the shown picture, the rest of the frame change, one repaint a frame and the message
+// pump. (Without an automatic render the double-buffer image shows the picture itself.)
 //
-// Figures: frames_per_s of each, and x_decode_rate (playback's rate over the decode rate,
-// medians of the repetitions). Target: 25 frames per second or more at 1920x1080, and at least
-// 0.8 of the decode rate. Without an automatic render the double-buffer image shows the
-// picture itself, so what playback adds is the frame change's own work and one repaint a frame.
+// Figures: frames_per_s of playback and decode_frames_per_s of the reader (medians of the
+// repetitions, the two timed side by side in each) and x_decode_rate, their ratio. Target: 25
+// frames per second or more at 1920x1080, and at least 0.8 of the decode rate.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -107,36 +107,18 @@ double DecodeRate(Editor& e) {
   return kFrames / (qvbench::MsSince(t0) / 1000.0);
 }
 
-// The decode rate as a median of a few passes, measured once per clip.
-double DecodeRateMedian(int which) {
-  static double rates[2] = {0, 0};
-  if (rates[which] == 0) {
-    std::vector<double> v;
-    for (int i = 0; i < 5; ++i) v.push_back(DecodeRate(TheEditor(which)));
-    rates[which] = Median(v);
-  }
-  return rates[which];
-}
-
-void BM_ReaderDecode(benchmark::State& state) {
-  const int which = int(state.range(0));
-  state.SetLabel(kSizes[which].name);
-  Editor& e = TheEditor(which);
-  std::vector<double> rates;
-  for (auto _ : state) rates.push_back(DecodeRate(e));
-  state.counters["frames_per_s"] = Median(rates);
-}
-
 // One press of ">" from the first frame: 100 frame changes (the last step shows the last frame
-// once more), then the picture is shown again.
+// once more), then the picture is shown again. Each iteration times a pass of the reader alone
+// beside it, so both see the same load of a shared machine; the ratio is of the two medians.
 void BM_Playback(benchmark::State& state) {
   const int which = int(state.range(0));
   state.SetLabel(kSizes[which].name);
   Editor& e = TheEditor(which);
   int changes = 0;
   e.f->Hooks.FrameManagerFollow = [&changes](const std::string&, int32_t) { ++changes; };
-  std::vector<double> rates;
+  std::vector<double> rates, decodeRates;
   for (auto _ : state) {
+    decodeRates.push_back(DecodeRate(e));
     e.f->Bottom->TrackBar1->SetPosition(0);
     changes = 0;
     const auto t0 = std::chrono::steady_clock::now();
@@ -146,9 +128,10 @@ void BM_Playback(benchmark::State& state) {
     rates.push_back(changes / (ms / 1000.0));
   }
   e.f->Hooks.FrameManagerFollow = nullptr;
-  const double fps = Median(rates);
+  const double fps = Median(rates), decodeFps = Median(decodeRates);
   state.counters["frames_per_s"] = fps;
-  state.counters["x_decode_rate"] = fps / DecodeRateMedian(which);
+  state.counters["decode_frames_per_s"] = decodeFps;
+  state.counters["x_decode_rate"] = fps / decodeFps;
 }
 
 }  // namespace
@@ -162,5 +145,4 @@ int main(int argc, char** argv) {
   return 0;
 }
 
-BENCHMARK(BM_ReaderDecode)->Arg(0)->Arg(1)->ArgName("size")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Playback)->Arg(0)->Arg(1)->ArgName("size")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Playback)->Arg(0)->Arg(1)->ArgName("size")->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
