@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/bitmap24.h"
+#include "editor/running_loops.h"
 #include "effectimages/effect_clip.h"
 #include "effectimages/effect_sources.h"
 #include "effectimages/generator.h"
@@ -77,6 +78,9 @@ class EditorSession {
   bool FrameDelivered = false;  // the last loading of the current frame gave its picture
   bool Playing = false;         // the playback loop is running
   int32_t PlayStep = 0;         // frames per playback step
+  bool PlaybackLoop = false;    // a playback loop runs (also in its last step, after Playing)
+  bool PlaybackSwapped = false; // playback shows the double-buffer image in the picture's place
+  RunningLoops Loops;           // loops that let events run; a close waits for the outermost
   bool PictNeedsRefresh = false;
   bool ExternalAdd = false;
   std::string ExternalAddFileName;

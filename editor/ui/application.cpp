@@ -45,6 +45,7 @@ Application::Application(std::string programFolder, QStringList arguments)
   add(Form23, new TForm23);
   add(Form24, new TForm24);
 
+  Form1->Peers.GotoDialog = Form6.get();
   Form1->Peers.ImageProperties = Form7.get();
   Form1->Peers.LanguageDialog = Form21.get();
   Form1->Peers.Messages = Form23.get();

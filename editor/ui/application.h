@@ -9,6 +9,7 @@
 
 #include "editor/session.h"
 #include "editor/ui/forms.h"
+#include "editor/ui/goto_dialog.h"
 #include "editor/ui/language.h"
 #include "editor/ui/main_window.h"
 #include "media/ui/edit_text_window.h"

@@ -100,25 +100,6 @@ class WindowExport : public ExportDialogs, public ExportFrameStep, public Export
   TForm1& f_;
 };
 
-// The keys F and T on the frame slider: Mark in and Mark out. The key goes on to the slider.
-class MarkKeys : public QObject {
- public:
-  explicit MarkKeys(TForm1& form) : QObject(&form), f_(form) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const QString key = static_cast<QKeyEvent*>(event)->text().toUpper();
-      if (key == "F") Entry([this] { f_.SpeedButton15Click(); });
-      if (key == "T") Entry([this] { f_.SpeedButton16Click(); });
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  TForm1& f_;
-};
-
 }  // namespace
 
 void TForm1::BuildExport() {
@@ -147,7 +128,6 @@ void TForm1::BuildExport() {
   Marks->SpeedButton14->OnClick = [this] { SpeedButton14Click(); };
   Marks->SpeedButton15->OnClick = [this] { SpeedButton15Click(); };
   Marks->SpeedButton16->OnClick = [this] { SpeedButton16Click(); };
-  Bottom->TrackBar1->installEventFilter(new MarkKeys(*this));
 }
 
 void TForm1::ConnectExportWindows() {
@@ -159,16 +139,9 @@ void TForm1::ConnectExportWindows() {
 }
 
 void TForm1::RunExportCommand(ExportKind kind) {
-  // Closing was asked for while the frames were written: the window closes once the export has
-  // ended (also when it ended with an error, after the error box).
-  struct CloseAfter {
-    TForm1& f;
-    ~CloseAfter() {
-      if (!f.closeAfterExport_) return;
-      f.closeAfterExport_ = false;
-      QTimer::singleShot(0, &f, [form = &f] { form->close(); });
-    }
-  } closeAfter{*this};
+  // The export lets events run between frames: a close asked for meanwhile ends the export and
+  // is carried out once it has returned (also after an error box).
+  const RunningLoops::Scope running(S.Loops);
   WindowExport host(*this);
   RunExport(kind, S, host, host, host);
 }

@@ -17,7 +17,6 @@ struct LanguageFiles;
     explicit Class(QWidget* parent = nullptr) : DialogForm(Name, Caption, parent) {}     \
   };
 
-QV_SHELL_FORM(TForm6, "Form6", "Goto frame")
 QV_SHELL_FORM(TForm8, "Form8", "Frame manager")
 QV_SHELL_FORM(TForm9, "Form9", "Set Min and Max values")
 QV_SHELL_FORM(TForm10, "Form10", "Open picture file")

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "base/error.h"
@@ -16,6 +17,7 @@
 #include "base/numbers.h"
 #include "editor/ui/forms.h"
 #include "editor/ui/language.h"
+#include "editor/ui/navigation_host.h"
 #include "editor/ui/panel_host.h"
 #include "editor/ui/view_host.h"
 #include "media/ui/image_properties.h"
@@ -58,6 +60,8 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   bottomRow->addWidget(Bottom->Widget, 1);
   bottomRow->addWidget(Marks->Widget, 0, Qt::AlignTop);
   left->addLayout(bottomRow);
+  Navigation = std::make_unique<NavigationButtons>(*this, central);
+  left->addWidget(Navigation->Widget);
   auto* right = new QVBoxLayout;
   columns->addLayout(right);
   PageControl1 = new QTabWidget(central);
@@ -78,6 +82,9 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   BuildExport();
   WireView();
   WirePointInput();
+  BuildNavigation();
+  // A close asked for while a loop let events run is carried out once the loop has returned.
+  S.Loops.OnCloseDue = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
 
   FormCreate();
 }
@@ -133,7 +140,10 @@ void TForm1::BuildTabs() {
   Settings = std::make_unique<SettingsTab>(*this, TabSheet3);
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() {
+  S.Loops.OnCloseDue = nullptr;
+  FormDestroy();
+}
 
 void TForm1::FormCreate() {
   const QCursor cursor = TriangleCursor();
@@ -182,10 +192,13 @@ bool TForm1::FormCloseQuery() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (S.Exporting) {
-    S.AbortRequested = true;
-    closeAfterExport_ = true;
+  // Playback, an export or a render is letting events run and still uses the window: the close
+  // waits until the outermost of them has returned; playback and an export stop for it.
+  if (S.Loops.Any()) {
     event->ignore();
+    S.Loops.DeferClose();
+    S.Playing = false;
+    if (S.Exporting) S.AbortRequested = true;
     return;
   }
   bool mayClose = false;

@@ -2,7 +2,7 @@
 // The main window. Its state is the editing session (editor/session.h); its controls live in
 // its regions (picture area, bottom panel, the tabs' panels), each a class of its own; its
 // handlers are spread over files by concern (start-up and close, the File menu, the Language
-// menu, the frame change, the view).
+// menu, the frame change, the view, navigation, the keyboard, the wheel, playback).
 #include <QCursor>
 #include <QFileDialog>
 #include <QImage>
@@ -17,22 +17,28 @@
 #include <vector>
 
 #include "editor/current_frame.h"
+#include "editor/mouse_wheel.h"
 #include "editor/render_host.h"
 #include "editor/export_command.h"
 #include "editor/session.h"
 #include "editor/ui/bottom_panel.h"
 #include "editor/ui/export_buttons.h"
 #include "editor/ui/layer_panel.h"
+#include "editor/ui/navigation_buttons.h"
 #include "editor/ui/picture_area.h"
 #include "editor/ui/settings_tab.h"
 #include "widgets/vcl.h"
 
 namespace qv {
 
+class ShortcutCommands;
+class Timer;
+class TForm1NavigationHost;
 class TForm1PanelHost;
 class TForm4;
 class TForm5;
 class TForm1ViewHost;
+class TForm6;
 class TForm7;
 class TForm17;
 class TForm21;
@@ -42,6 +48,7 @@ struct LanguageFiles;
 // The other windows the main window talks to. They are created after it, so the program block
 // hands them over once every window exists.
 struct MainWindowPeers {
+  TForm6* GotoDialog = nullptr;
   TForm7* ImageProperties = nullptr;  // its "Framerate" shows the rate of the video read last
   TForm4* JpegQuality = nullptr;      // the JPG export's quality
   TForm5* FrameRange = nullptr;       // the range dialog; "Mark in" and "Mark out" fill it
@@ -125,6 +132,10 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   TabSheet* TabSheet3;  // "Settings"
   std::unique_ptr<LayerPanel> Effect;
   std::unique_ptr<SettingsTab> Settings;
+  std::unique_ptr<NavigationButtons> Navigation;  // step, Goto and play buttons
+  Timer* Timer1;                                  // the auto step
+  // What the one-key table runs: the window's own commands (a test may put a spy in place).
+  ShortcutCommands* Shortcuts;
 
   // Start-up and shut-down.
   void FormCreate();
@@ -228,6 +239,31 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   // The range dialog and the progress window read the frame slider; "Abort" stops the export.
   void ConnectExportWindows();
 
+  // Navigation between frames and layers (each ends in the frame change).
+  void GotoFrame(int32_t index);
+  void StepBackward();
+  void StepForward();
+  void NextLayer();
+  void PreviousLayer();
+  void SpeedButton8Click();  // "<O"
+  void SpeedButton7Click();  // "P>"
+  void SpeedButton9Click();  // "GoTo" and key G: the Goto frame dialog
+  // The frame slider's keys: a key going down (its Qt key code, and whether it came from the
+  // keypad), any key coming up, and a typed character, which runs the one-key table.
+  void TrackBar1KeyDown(int key, bool keypad);
+  void TrackBar1KeyUp();
+  void TrackBar1KeyPress(char32_t key);
+  // The mouse wheel over any control of the window.
+  void FormMouseWheel(const WheelMessage& message);
+  // Playback: ">", "| |", "<" and the second ">" (every Edit6 frames).
+  void SpeedButton17Click();
+  void SpeedButton18Click();
+  void SpeedButton19Click();
+  void SpeedButton20Click();
+  // The auto step: space switches it, Timer1 steps.
+  void ToggleAutoStep();
+  void Timer1Timer();
+
   // The layer count applied to the project and to the layer up-downs' maxima.
   void SetLayerCount(int32_t count);
 
@@ -252,6 +288,8 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Typed characters while the window itself has the focus run the one-key table.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildMenus();
@@ -264,10 +302,9 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   std::unique_ptr<TForm1PanelHost> panelHost_;
   void BuildExport();
   void RunExportCommand(ExportKind kind);
-  // A close request while an export runs: the export is asked to end and the window closes
-  // after it.
-  bool closeAfterExport_ = false;
   std::unique_ptr<TForm1ViewHost> viewHost_;
+  void BuildNavigation();
+  std::unique_ptr<TForm1NavigationHost> navHost_;
   LanguageFiles& languages_;
   QStringList arguments_;
   std::vector<QAction*> languageItems_;

@@ -56,6 +56,9 @@ PictureArea::PictureArea(Form& form, const Bitmap24& shownPicture, QWidget* pare
   frame->setContentsMargins(3, 3, 3, 3);
   ScrollBox1 = new QScrollArea(Panel2);
   ScrollBox1->setObjectName("ScrollBox1");
+  // The picture area never takes the keyboard focus: a click on the picture leaves it on the
+  // frame slider, whose keys place points and step frames.
+  ScrollBox1->setFocusPolicy(Qt::NoFocus);
   frame->addWidget(ScrollBox1);
   columns->addWidget(Panel2, 1);
   Content = new QWidget;

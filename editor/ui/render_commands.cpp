@@ -5,9 +5,16 @@
 
 namespace qv {
 
-void TForm1::button1Click() { Preview(S, *this); }
+// The drivers let events run before each layer: a close waits until the render has returned.
+void TForm1::button1Click() {
+  RunningLoops::Scope rendering(S.Loops);
+  Preview(S, *this);
+}
 
-void TForm1::Button3Click() { RenderFrame(S, *this); }
+void TForm1::Button3Click() {
+  RunningLoops::Scope rendering(S.Loops);
+  RenderFrame(S, *this);
+}
 
 int32_t TForm1::CurrentFrame() const { return Bottom->TrackBar1->Position(); }
 

@@ -22,7 +22,6 @@ SettingsTab::SettingsTab(Form& form, TabSheet* page) {
   UpDown5->setObjectName("UpDown5");
   SpeedButton33 = form.Add("SpeedButton33", ComponentKind::SpeedButton, new SpeedButton("Set layer count:", page));
   Edit10 = NewEdit("Edit10", "10", page);
-  for (Edit* e : {Edit8, Edit9, Edit5, Edit10}) e->setFixedWidth(50);
   CheckBox7 = form.Add("CheckBox7", ComponentKind::CheckBox, new CheckBox("Scroll image", true, page));
   SpeedButton22 = form.Add("SpeedButton22", ComponentKind::SpeedButton, new SpeedButton("Input mode", page));
   PopupMenu1 = new RadioMenu("PopupMenu1", page);
@@ -36,6 +35,9 @@ SettingsTab::SettingsTab(Form& form, TabSheet* page) {
   CheckBox12 = form.Add("CheckBox12", ComponentKind::CheckBox, new CheckBox("Next", false, page));
   RadioGroup2 = form.Add("RadioGroup2", ComponentKind::RadioGroup,
                          new RadioGroup("Direction", {"Forward", "Backward"}, 0, page));
+  Label29 = form.Add("Label29", ComponentKind::Label, NewLabel("Auto step interval (ms):", page));
+  Edit15 = NewEdit("Edit15", "1000", page);
+  for (Edit* e : {Edit8, Edit9, Edit5, Edit10, Edit15}) e->setFixedWidth(50);
 
   grid->addWidget(CheckBox9, 0, 0, 1, 4);
   grid->addWidget(Label22, 1, 0);
@@ -52,7 +54,9 @@ SettingsTab::SettingsTab(Form& form, TabSheet* page) {
   grid->addWidget(SpeedButton22, 6, 0, 1, 2);
   grid->addWidget(CheckBox12, 7, 0, 1, 2);
   grid->addWidget(RadioGroup2, 8, 0, 1, 4);
-  grid->setRowStretch(9, 1);
+  grid->addWidget(Label29, 9, 0, 1, 2);
+  grid->addWidget(Edit15, 9, 2);
+  grid->setRowStretch(10, 1);
   grid->setColumnStretch(4, 1);
 }
 

@@ -31,6 +31,8 @@ class SettingsTab : public SettingsFields {
   RadioMenu* PopupMenu1;
   CheckBox* CheckBox12;        // "Next"
   RadioGroup* RadioGroup2;     // "Direction": "Forward", "Backward"
+  QLabel* Label29;      // "Auto step interval (ms):"
+  Edit* Edit15;         // the auto step's interval
 
   bool KeyframeEditing() const override { return CheckBox9->Checked(); }
   std::string MoveImageXText() const override { return Edit8->Text(); }

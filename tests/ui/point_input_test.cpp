@@ -101,6 +101,22 @@ TEST_F(PointInputTest, ButtonsModesAndNext) {
   EXPECT_TRUE(errors.Messages.empty());
 }
 
+// A click on the picture, or beside it in the picture area, leaves the keyboard focus on the frame
+// slider (whose keys place points and step frames), also when the click stores nothing.
+TEST_F(PointInputTest, ClicksLeaveTheFocusOnTheFrameSlider) {
+  OpenFrames({{300, 200}});
+  PictureArea& p = *f.Picture;
+  f.Settings->PopupMenu1->ItemActions()[1]->trigger();  // "Extra fast input": a click stores nothing
+  f.setfocusClick();
+  ASSERT_EQ(QApplication::focusWidget(), f.Bottom->TrackBar1);
+  ClickAt(p.Image1, {40, 30});
+  EXPECT_EQ(QApplication::focusWidget(), f.Bottom->TrackBar1);
+  ClickAt(p.ScrollBox1->viewport(), {p.ScrollBox1->viewport()->width() - 5, p.ScrollBox1->viewport()->height() - 5});
+  EXPECT_EQ(QApplication::focusWidget(), f.Bottom->TrackBar1);
+  ClickAt(p.Panel2, {1, 1});
+  EXPECT_EQ(QApplication::focusWidget(), f.Bottom->TrackBar1);
+}
+
 // A right press on a marker sends marker 2 away and stores it; the drag that follows reports to
 // the pressed marker and brings marker 2 back under the pointer. Shift + right drags marker 4.
 TEST_F(PointInputTest, MarkerDragsThroughTheWindow) {
