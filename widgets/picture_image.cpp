@@ -2,7 +2,12 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "widgets/vcl.h"
 
@@ -32,19 +37,66 @@ void PictureImage::PictureChanged() {
   update();
 }
 
-void PictureImage::paintEvent(QPaintEvent*) {
+namespace {
+
+inline uint32_t ScreenPixel(const uint8_t* bgr) {
+  return 0xFF000000u | (uint32_t(bgr[2]) << 16) | (uint32_t(bgr[1]) << 8) | uint32_t(bgr[0]);
+}
+
+// `count` pixels of a row; four at a time where the processor can shuffle bytes.
+#if defined(__x86_64__)
+__attribute__((target("ssse3"))) void RowToScreenShuffled(const uint8_t* in, uint32_t* to, int count) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  int x = 0;
+  // Each step reads 16 bytes for 12: it stops while 6 whole pixels are left.
+  for (; x + 6 <= count; x += 4, in += 12) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque));
+  }
+  for (; x < count; ++x, in += 3) to[x] = ScreenPixel(in);
+}
+#endif
+
+void RowToScreen(const uint8_t* in, uint32_t* to, int count) {
+#if defined(__x86_64__)
+  static const bool shuffles = __builtin_cpu_supports("ssse3");
+  if (shuffles) return RowToScreenShuffled(in, to, count);
+#endif
+  for (int x = 0; x < count; ++x, in += 3) to[x] = ScreenPixel(in);
+}
+
+// The part `area` of the picture in the screen's 32-bit pixels (0xFFRRGGBB).
+void ToScreenPixels(const Bitmap24& picture, const QRect& area, QImage& out) {
+  if (out.width() < area.width() || out.height() < area.height())
+    out = QImage(area.width(), area.height(), QImage::Format_RGB32);
+  for (int y = 0; y < area.height(); ++y)
+    RowToScreen(picture.row(area.top() + y) + ptrdiff_t(area.left()) * 3,
+                reinterpret_cast<uint32_t*>(out.scanLine(y)), area.width());
+}
+
+}  // namespace
+
+void PictureImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (!picture_ || picture_->empty()) {
     painter.fillRect(rect(), palette().window());
     return;
   }
+  const QSize natural(picture_->width(), picture_->height());
+  if (size() == natural) {
+    // Shown 1:1: only the exposed part is converted, by a loop of our own that is faster than
+    // the painter's general conversion of 24-bit pictures (which a frame-by-frame playback
+    // waits for).
+    const QRect area = event->rect() & rect();
+    if (area.isEmpty()) return;
+    ToScreenPixels(*picture_, area, screen_);
+    painter.drawImage(area.topLeft(), screen_, QRect(0, 0, area.width(), area.height()));
+    return;
+  }
   const QImage view(picture_->data(), picture_->width(), picture_->height(), qsizetype(picture_->stride()),
                     QImage::Format_BGR888);
-  if (size() == view.size()) {
-    painter.drawImage(0, 0, view);
-  } else {
-    painter.drawImage(rect(), view);
-  }
+  painter.drawImage(rect(), view);
 }
 
 void PictureImage::mousePressEvent(QMouseEvent* event) {

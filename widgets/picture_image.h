@@ -4,6 +4,7 @@
 // stretched, it keeps the size it is given and scales the picture into it. Whoever writes the
 // bitmap calls PictureChanged (which repaints, and resizes when not stretched). It never takes
 // the keyboard focus.
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -37,6 +38,7 @@ class PictureImage : public QWidget {
  private:
   const Bitmap24* picture_;
   bool stretch_ = false;
+  QImage screen_;  // the exposed part in the screen's pixels, reused from paint to paint
 };
 
 }  // namespace qv
