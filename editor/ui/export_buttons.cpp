@@ -14,7 +14,8 @@ ExportButtons::ExportButtons(Form& form, QWidget* parent) {
   SpeedButton16 = form.Add("SpeedButton16", ComponentKind::SpeedButton, new SpeedButton("Mark out \"T\"", Widget));
   grid->addWidget(SpeedButton15, 0, 0);
   grid->addWidget(SpeedButton16, 0, 1);
-  grid->addWidget(SpeedButton14, 1, 0, 1, 2);
+  grid->addWidget(SpeedButton14, 0, 2);
+  grid->setColumnStretch(3, 1);
 }
 
 }  // namespace qv

@@ -56,12 +56,12 @@ TForm1::TForm1(EditorSession& session, LanguageFiles& languages, QStringList arg
   left->addWidget(Picture->Widget, 1);
   Bottom = std::make_unique<BottomPanel>(*this, central);
   Marks = std::make_unique<ExportButtons>(*this, central);
-  auto* bottomRow = new QHBoxLayout;
-  bottomRow->addWidget(Bottom->Widget, 1);
-  bottomRow->addWidget(Marks->Widget, 0, Qt::AlignTop);
-  left->addLayout(bottomRow);
+  left->addWidget(Bottom->Widget);
   Navigation = std::make_unique<NavigationButtons>(*this, central);
+  // Below the frame slider and its counters, each row of buttons on a line of its own, so the
+  // window fits a small screen also with the longer captions of a translation.
   left->addWidget(Navigation->Widget);
+  left->addWidget(Marks->Widget);
   auto* right = new QVBoxLayout;
   columns->addLayout(right);
   PageControl1 = new QTabWidget(central);
