@@ -47,6 +47,14 @@ inline int64_t TruncChecked(long double v) {
   return static_cast<int64_t>(t);
 }
 
+// A 64-bit intermediate held to the 32-bit range: a value beyond it takes the nearest end (a
+// frame count or index, a position, a coordinate).
+inline int32_t ClampToInt32(int64_t v) {
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
 // Integer division that raises "Division by zero" instead of trapping. INT64_MIN / -1, the one
 // quotient that does not fit, wraps to INT64_MIN as two's complement arithmetic does.
 inline int64_t DivChecked(int64_t a, int64_t b) {

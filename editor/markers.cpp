@@ -1,26 +1,19 @@
 #include "editor/markers.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "base/rounding.h"
 #include "editor/session.h"
 
 namespace qv {
 
-int32_t HeldCoordinate(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 namespace {
 
 int32_t ToPicture(int32_t leftTop, int32_t scroll, int32_t offset, int32_t zoom) {
   const int64_t content = int64_t(leftTop) + MarkerHalfSize + scroll - offset;
-  return HeldCoordinate(DivChecked(content * 100, zoom));
+  return ClampToInt32(DivChecked(content * 100, zoom));
 }
 
 int32_t ToMarker(int32_t picture, int32_t scroll, int32_t offset, int32_t zoom) {
-  return HeldCoordinate(int64_t(picture) * zoom / 100 - MarkerHalfSize - scroll + offset);
+  return ClampToInt32(int64_t(picture) * zoom / 100 - MarkerHalfSize - scroll + offset);
 }
 
 }  // namespace

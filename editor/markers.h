@@ -16,9 +16,6 @@ inline constexpr int32_t MarkerSize = 6;
 inline constexpr int32_t MarkerHalfSize = 3;
 inline constexpr int kMarkerCount = 4;
 
-// A 64-bit coordinate held to the 32-bit range of a marker position or a picture point.
-int32_t HeldCoordinate(int64_t v);
-
 // What both conversions depend on.
 struct MarkerView {
   int32_t ZoomPercent = 100;

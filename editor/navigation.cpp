@@ -1,19 +1,9 @@
 #include "editor/navigation.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "base/numbers.h"
+#include "base/rounding.h"
 
 namespace qv {
-
-namespace {
-
-int32_t ToInt32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
 
 void GotoFrame(NavigationHost& host, int32_t index) {
   host.SetFramePosition(index);
@@ -23,14 +13,14 @@ void GotoFrame(NavigationHost& host, int32_t index) {
 void StepForward(NavigationHost& host) {
   if (host.FramePosition() >= host.FrameMax()) return;
   host.PlacePointsAtCursor('0');
-  host.SetFramePosition(ToInt32(int64_t(host.FramePosition()) + 1));
+  host.SetFramePosition(ClampToInt32(int64_t(host.FramePosition()) + 1));
   host.FrameChange();
 }
 
 void StepBackward(NavigationHost& host) {
   if (host.FramePosition() <= host.FrameMin()) return;
   host.PlacePointsAtCursor('0');
-  host.SetFramePosition(ToInt32(int64_t(host.FramePosition()) - 1));
+  host.SetFramePosition(ClampToInt32(int64_t(host.FramePosition()) - 1));
   host.FrameChange();
 }
 
@@ -60,7 +50,7 @@ void PreviousFrameButton(NavigationHost& host) {
 
 void GotoTypedFrame(NavigationHost& host, std::string_view typed) {
   // Formed in 64 bits: the lowest whole number minus one still names the first frame.
-  GotoFrame(host, ToInt32(int64_t(StrToInt(typed)) - 1));
+  GotoFrame(host, ClampToInt32(int64_t(StrToInt(typed)) - 1));
 }
 
 }  // namespace qv

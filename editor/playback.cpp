@@ -1,9 +1,7 @@
 #include "editor/playback.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "base/numbers.h"
+#include "base/rounding.h"
 #include "editor/session.h"
 
 namespace qv {
@@ -33,8 +31,7 @@ void Steps(EditorSession& s, PlaybackHost& host) {
     const int64_t next = int64_t(host.FramePosition()) + s.PlayStep;
     s.Playing = next >= 0 && next < s.Model.FrameCount;
     FollowTwoPointsOnly(s, host);
-    host.SetFramePosition(
-        int32_t(std::clamp<int64_t>(next, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+    host.SetFramePosition(ClampToInt32(next));
     host.ProcessMessages();
     host.FrameChange();
   }

@@ -1,5 +1,6 @@
 #include "editor/point_input.h"
 
+#include "base/rounding.h"
 #include "editor/markers.h"
 
 namespace qv {
@@ -27,8 +28,8 @@ void Swap(PointInputHost& host, int a, int b) {
 }  // namespace
 
 void PlaceMarkerOnPointer(PointInputHost& host, int marker, TPoint pointer) {
-  host.SetMarkerPosition(marker, {HeldCoordinate(int64_t(pointer.x) - MarkerHalfSize),
-                                  HeldCoordinate(int64_t(pointer.y) - MarkerHalfSize)});
+  host.SetMarkerPosition(marker, {ClampToInt32(int64_t(pointer.x) - MarkerHalfSize),
+                                  ClampToInt32(int64_t(pointer.y) - MarkerHalfSize)});
 }
 
 void PicturePress(PointInputHost& host, PressButton button, bool shift, TPoint pointer) {
@@ -62,7 +63,7 @@ void PlacePointsAtCursor(PointInputHost& host, char key) {
   if (!host.NextTicked() || !IsPointKey(key)) return;
   const StepDirection direction = host.Direction();
   const int64_t step = direction == StepDirection::Forward ? 1 : direction == StepDirection::Backward ? -1 : 0;
-  host.SetFramePosition(HeldCoordinate(host.FramePosition() + step));
+  host.SetFramePosition(ClampToInt32(host.FramePosition() + step));
   host.FrameChange();
 }
 

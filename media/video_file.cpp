@@ -8,12 +8,6 @@
 
 namespace qv {
 
-int32_t ClampToInt32(int64_t value) {
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
-
 void VideoFile::Open(const std::string& path, const AviHeaderResult* avi_header) {
   Close();
   if (IsAvsScriptName(path)) {

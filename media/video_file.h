@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/bitmap24.h"
+#include "base/rounding.h"
 #include "media/video_source.h"
 
 namespace qv {
@@ -41,8 +42,5 @@ class VideoFile {
   bool is_script_ = false;
   std::optional<double> script_fps_;
 };
-
-// Clamps a frame count or index to the 32-bit range the readers' callers use.
-int32_t ClampToInt32(int64_t value);
 
 }  // namespace qv

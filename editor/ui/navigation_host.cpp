@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/numbers.h"
+#include "base/rounding.h"
 #include "editor/ui/main_window.h"
 #include "editor/ui/timer.h"
 
@@ -89,7 +90,7 @@ void TForm1NavigationHost::StepUpDown(WheelUpDown which, int32_t by) {
   LayerPanel& p = *f_.Effect;
   UpDown* upDown = which == WheelUpDown::Width1 ? p.UpDown1 : which == WheelUpDown::Width2 ? p.UpDown2 : p.UpDown3;
   const int64_t moved = int64_t(StartOf(upDown)) + by;
-  upDown->SetPosition(int(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX)));
+  upDown->SetPosition(ClampToInt32(moved));
 }
 
 void TForm1NavigationHost::ToggleAutoStep() { f_.ToggleAutoStep(); }

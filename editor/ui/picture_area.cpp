@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/rounding.h"
 #include "editor/markers.h"
 #include "editor/picture_view.h"
 
@@ -157,7 +158,7 @@ PointMarker* PictureArea::Marker(int index) const {
 TPoint PictureArea::MarkerLeftTop(int index) const {
   const TPoint scroll = ScrollPosition();
   const PointMarker* m = Marker(index);
-  return {HeldCoordinate(m->ContentX() - scroll.x), HeldCoordinate(m->ContentY() - scroll.y)};
+  return {ClampToInt32(m->ContentX() - scroll.x), ClampToInt32(m->ContentY() - scroll.y)};
 }
 
 void PictureArea::SetMarkerLeftTop(int index, TPoint leftTop) {
