@@ -381,7 +381,10 @@ void SetComponentCaption(const Component& c, const QString& caption) {
       static_cast<QAction*>(c.Object)->setText(caption);
       break;
     case ComponentKind::Label:
-      static_cast<QLabel*>(c.Object)->setText(caption);
+      if (auto* steady = dynamic_cast<SteadyLabel*>(c.Object))
+        steady->SetText(caption);
+      else
+        static_cast<QLabel*>(c.Object)->setText(caption);
       break;
     case ComponentKind::TabSheet:
       static_cast<TabSheet*>(c.Object)->SetCaption(caption);
@@ -402,6 +405,19 @@ QLabel* NewLabel(const QString& caption, QWidget* parent) {
   auto* label = new QLabel(caption, parent);
   label->setTextFormat(Qt::PlainText);
   return label;
+}
+
+SteadyLabel::SteadyLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  SetText(text);
+}
+
+void SteadyLabel::SetText(const QString& text) {
+  setText(text);
+  const QSize needed = sizeHint();
+  const bool fixed = minimumSize() == maximumSize();
+  if (!fixed || needed.width() > width() || needed.height() != height())
+    setFixedSize(std::max(fixed ? width() : 0, needed.width()), needed.height());
 }
 
 void Form::Remove(QObject* object) {

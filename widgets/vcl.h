@@ -247,6 +247,16 @@ class Swatch : public QFrame {
 
 // A caption label (plain text: a translated caption is never read as markup).
 QLabel* NewLabel(const QString& caption, QWidget* parent = nullptr);
+
+// A plain-text label whose text changes with every frame (a counter, a file name). Its size is
+// held fixed and only grows, when a text needs more room: a new text that fits repaints the label
+// alone instead of laying the whole window out again (a label of changing size invalidates every
+// layout up to the window, which a frame-by-frame playback would pay for each frame).
+class SteadyLabel : public QLabel {
+ public:
+  explicit SteadyLabel(const QString& text, QWidget* parent = nullptr);
+  void SetText(const QString& text);
+};
 // An edit with its designer name, text and tag.
 Edit* NewEdit(const char* name, const QString& text, QWidget* parent, int tag = 0);
 

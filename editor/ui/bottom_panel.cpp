@@ -21,14 +21,14 @@ BottomPanel::BottomPanel(Form& form, QWidget* parent) {
   rows->addWidget(TrackBar1);
 
   Label4 = form.Add("Label4", ComponentKind::Label, NewLabel("Frame:", Widget));
-  Label5 = form.Add("Label5", ComponentKind::Label, NewLabel("0/0", Widget));
+  Label5 = form.Add("Label5", ComponentKind::Label, new SteadyLabel("0/0", Widget));
   Label6 = form.Add("Label6", ComponentKind::Label, NewLabel("Layer:", Widget));
   Edit4 = NewEdit("Edit4", "0", Widget);
   Edit4->setFixedWidth(50);
   UpDown4 = new UpDown(Edit4, 0, 10, 0, Widget);
   UpDown4->setObjectName("UpDown4");
   Label8 = form.Add("Label8", ComponentKind::Label, NewLabel("Frame filename:", Widget));
-  Label9 = form.Add("Label9", ComponentKind::Label, NewLabel("  ", Widget));
+  Label9 = form.Add("Label9", ComponentKind::Label, new SteadyLabel("  ", Widget));
   SpeedButton3 = form.Add("SpeedButton3", ComponentKind::SpeedButton, new SpeedButton("Del points", Widget));
   SpeedButton13 = form.Add("SpeedButton13", ComponentKind::SpeedButton, new SpeedButton("Del layer", Widget));
   SpeedButton23 = form.Add("SpeedButton23", ComponentKind::SpeedButton, new SpeedButton("Hide points", Widget));

@@ -15,7 +15,7 @@ class BottomPanel {
   QWidget* Widget;
   TrackBar* TrackBar1;
   QLabel* Label4;  // "Frame:"
-  QLabel* Label5;  // frame counter
+  SteadyLabel* Label5;  // frame counter
   QLabel* Label6;  // "Layer:"
   Edit* Edit4;     // the layer edit
   UpDown* UpDown4;
@@ -25,7 +25,7 @@ class BottomPanel {
   SpeedButton* SpeedButton10;  // "P1><P2"
   SpeedButton* SpeedButton21;  // "P3><P4"
   QLabel* Label8;  // "Frame filename:"
-  QLabel* Label9;  // the frame list entry, with the keyframe mark
+  SteadyLabel* Label9;  // the frame list entry, with the keyframe mark
 };
 
 }  // namespace qv

@@ -44,8 +44,8 @@ void TForm1PanelHost::TabSheet2Show() {
   if (f_.Hooks.TabSheet2Show) f_.Hooks.TabSheet2Show();
 }
 void TForm1PanelHost::LoadCurrentFrameImage() { f_.LoadCurrentFrameImage(); }
-void TForm1PanelHost::SetFrameCounter(const std::string& text) { f_.Bottom->Label5->setText(ToQ(text)); }
-void TForm1PanelHost::SetFrameFileName(const std::string& text) { f_.Bottom->Label9->setText(ToQ(text)); }
+void TForm1PanelHost::SetFrameCounter(const std::string& text) { f_.Bottom->Label5->SetText(ToQ(text)); }
+void TForm1PanelHost::SetFrameFileName(const std::string& text) { f_.Bottom->Label9->SetText(ToQ(text)); }
 std::string TForm1PanelHost::KeyMark() const {
   return f_.Peers.Messages ? FromQ(f_.Peers.Messages->Label3->text()) : std::string("KEY");
 }

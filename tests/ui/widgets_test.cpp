@@ -1,6 +1,8 @@
 // The window-layer helpers: what runs a handler and what does not.
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -164,6 +166,57 @@ TEST(RadioMenuTest, CheckedIndexIsTheValue) {
   EXPECT_EQ(clicked, image);
   EXPECT_EQ(image->objectName(), "Image4");
   EXPECT_EQ(image->data().toInt(), 2);
+}
+
+// Counts the layout requests a widget receives.
+struct LayoutRequests : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest) ++count;
+    return false;
+  }
+};
+
+TEST(SteadyLabelTest, ATextThatFitsLaysNothingOutAgainALongerOneGrowsTheLabel) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  auto* label = new SteadyLabel("1/100", &window);
+  auto* after = new QLabel("after", &window);
+  row->addWidget(label);
+  row->addWidget(after);
+  row->addStretch(1);
+  window.show();
+  QCoreApplication::processEvents();
+  const int start = label->width();
+  EXPECT_EQ(label->text(), "1/100");
+  EXPECT_GE(start, label->sizeHint().width());
+
+  LayoutRequests requests;
+  window.installEventFilter(&requests);
+  label->SetText("2/100");
+  label->SetText("9/100");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(requests.count, 0);
+  EXPECT_EQ(label->text(), "9/100");
+  EXPECT_EQ(label->width(), start);
+
+  // A text that needs more room grows the label and moves what follows it; a shorter one later
+  // keeps the room it has.
+  const int afterAt = after->x();
+  label->SetText("10000/100000");
+  QCoreApplication::processEvents();
+  EXPECT_GE(requests.count, 1);
+  EXPECT_GE(label->width(), label->sizeHint().width());
+  EXPECT_GT(label->width(), start);
+  EXPECT_GT(after->x(), afterAt);
+  const int grown = label->width();
+  label->SetText("1/1");
+  EXPECT_EQ(label->width(), grown);
+
+  // A caption given by a language file goes through the same rule.
+  SetComponentCaption(Component{"Label5", ComponentKind::Label, label}, "a caption much longer than every counter was");
+  EXPECT_EQ(label->text(), "a caption much longer than every counter was");
+  EXPECT_GE(label->width(), label->sizeHint().width());
 }
 
 TEST(NoFocusTest, SpeedButtonsAndSwatchesLeaveTheFocusWhereItIs) {
