@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -66,13 +68,30 @@ void RowToScreen(const uint8_t* in, uint32_t* to, int count) {
   for (int x = 0; x < count; ++x, in += 3) to[x] = ScreenPixel(in);
 }
 
-// The part `area` of the picture in the screen's 32-bit pixels (0xFFRRGGBB).
-void ToScreenPixels(const Bitmap24& picture, const QRect& area, QImage& out) {
-  if (out.width() < area.width() || out.height() < area.height())
-    out = QImage(area.width(), area.height(), QImage::Format_RGB32);
+// The part `area` of the picture in the screen's 32-bit pixels (0xFFRRGGBB), from `at` of `out`.
+void ToScreenPixels(const Bitmap24& picture, const QRect& area, QImage& out, QPoint at) {
   for (int y = 0; y < area.height(); ++y)
     RowToScreen(picture.row(area.top() + y) + ptrdiff_t(area.left()) * 3,
-                reinterpret_cast<uint32_t*>(out.scanLine(y)), area.width());
+                reinterpret_cast<uint32_t*>(out.scanLine(at.y() + y)) + at.x(), area.width());
+}
+
+// The 32-bit picture the painter draws into, when it is one the converted rows can be written to
+// straight (the window's back buffer, a grab, a render into an image): an image of 0xAARRGGBB
+// pixels at one device pixel a pixel, reached from the control's coordinates by a shift alone.
+// Its pixels are then written where the paint is allowed (the painter's clip region, in the
+// image's coordinates), sparing a copy of the whole picture each paint.
+QImage* DirectTarget(QPainter& painter, QPoint& shift) {
+  QPaintEngine* engine = painter.paintEngine();
+  if (!engine || !engine->paintDevice() || engine->paintDevice()->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(engine->paintDevice());
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+    return nullptr;
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || image->devicePixelRatio() != 1.0) return nullptr;
+  shift = QPoint(int(t.dx()), int(t.dy()));
+  if (QPointF(shift) != QPointF(t.dx(), t.dy())) return nullptr;
+  return image;
 }
 
 }  // namespace
@@ -87,10 +106,24 @@ void PictureImage::paintEvent(QPaintEvent* event) {
   if (size() == natural) {
     // Shown 1:1: only the exposed part is converted, by a loop of our own that is faster than
     // the painter's general conversion of 24-bit pictures (which a frame-by-frame playback
-    // waits for).
+    // waits for), and where it can be, straight into the picture painted on.
+    QPoint shift;
+    if (QImage* target = DirectTarget(painter, shift)) {
+      const QRegion allowed = painter.paintEngine()->systemClip().isEmpty()
+                                  ? event->region().translated(shift)
+                                  : painter.paintEngine()->systemClip() & event->region().translated(shift);
+      const QRect bounds = rect().translated(shift) & target->rect();
+      for (const QRect& r : allowed) {
+        const QRect onTarget = r & bounds;
+        if (!onTarget.isEmpty()) ToScreenPixels(*picture_, onTarget.translated(-shift), *target, onTarget.topLeft());
+      }
+      return;
+    }
     const QRect area = event->rect() & rect();
     if (area.isEmpty()) return;
-    ToScreenPixels(*picture_, area, screen_);
+    if (screen_.width() < area.width() || screen_.height() < area.height())
+      screen_ = QImage(area.width(), area.height(), QImage::Format_RGB32);
+    ToScreenPixels(*picture_, area, screen_, QPoint());
     painter.drawImage(area.topLeft(), screen_, QRect(0, 0, area.width(), area.height()));
     return;
   }

@@ -50,6 +50,43 @@ TEST(PictureImageTest, APaintOfOnePartShowsThatPart) {
       ASSERT_EQ(target.pixel(x, y), Expected(picture, part.left() + x, part.top() + y)) << x << "," << y;
 }
 
+// A paint lands where it is sent and nowhere else, whatever it paints on: 32-bit pictures that
+// take the converted rows straight, a 24-bit one and a scaled painter that take them through the
+// painter.
+TEST(PictureImageTest, APaintLandsAtItsPlaceOnEveryKindOfTarget) {
+  const Bitmap24 picture = Noise(40, 20);
+  PictureImage image(&picture);
+  const QRect part(3, 2, 30, 15);
+  const QPoint at(5, 4);
+  struct Case {
+    const char* name;
+    QImage::Format format;
+    int scale;
+  } cases[] = {{"RGB32", QImage::Format_RGB32, 1},
+               {"ARGB32 premultiplied", QImage::Format_ARGB32_Premultiplied, 1},
+               {"ARGB32", QImage::Format_ARGB32, 1},
+               {"RGB888", QImage::Format_RGB888, 1},
+               {"scaled painter", QImage::Format_RGB32, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage target(60 * c.scale, 30 * c.scale, c.format);
+    target.fill(qRgb(1, 2, 3));
+    {
+      QPainter painter(&target);
+      painter.scale(c.scale, c.scale);
+      image.render(&painter, at, QRegion(part), QWidget::RenderFlags());
+    }
+    const QImage shown = target.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const bool inside = QRect(at, part.size()).contains(x, y);
+        const QRgb expected = inside ? Expected(picture, part.left() + x - at.x(), part.top() + y - at.y())
+                                     : qRgb(1, 2, 3);
+        ASSERT_EQ(shown.pixel(x * c.scale, y * c.scale), expected) << x << "," << y;
+      }
+  }
+}
+
 TEST(PictureImageTest, StretchedItScalesThePictureIntoItsSize) {
   Bitmap24 picture(2, 1);
   picture.setPixel(0, 0, MakeColor(255, 0, 0));
