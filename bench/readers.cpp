@@ -6,7 +6,9 @@
 // and an H.264 AVI with B-frames in open groups of pictures (keyframes that are not IDR frames,
 // leading pictures stored after them). The plain loop decodes with the same thread settings and
 // converts to the same 24-bit BGR picture, so the ratio shows the reader's own overhead. (It has
-// no scattered figure for H.264: a plain seek cannot tell which frame it lands on there.)
+// no scattered figure for H.264: a plain seek cannot tell which frame it lands on there.) Every
+// figure is of real time: the reader decodes ahead on a thread of its own, and the decoders run
+// threads of their own too.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -194,13 +196,13 @@ void BM_CopyFrame(benchmark::State& state) {
   SetRates(state, frames);
 }
 
-BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderInOrder)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainLoopInOrder)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Args({2, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderScattered)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReaderInOrder)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainLoopInOrder)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Args({2, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReaderScattered)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The first read of each group of pictures after an open, on a new reader each pass (what the
 // current frame's loading meets after opening a clip).
-BENCHMARK(BM_ReaderScatteredFreshlyOpened)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainLoopScattered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderScatteredFreshlyOpened)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainLoopScattered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

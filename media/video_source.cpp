@@ -554,9 +554,18 @@ struct VideoSource::Impl {
 };
 
 VideoSource::VideoSource() : impl_(std::make_unique<Impl>()) {}
-VideoSource::~VideoSource() = default;
+VideoSource::~VideoSource() { DropReadAhead(); }
 
-void VideoSource::Close() { impl_ = std::make_unique<Impl>(); }
+void VideoSource::Close() {
+  DropReadAhead();
+  impl_ = std::make_unique<Impl>();
+  ahead_ = Ahead{};
+}
+
+void VideoSource::DropReadAhead() const {
+  job_.Drop();
+  ahead_.pending = false;
+}
 
 bool VideoSource::IsOpen() const { return impl_->dec != nullptr; }
 
@@ -724,9 +733,39 @@ int64_t VideoSource::FrameCount() const {
 }
 uint32_t VideoSource::CodecTag() const { return impl_->codec_tag; }
 bool VideoSource::IsAvi() const { return impl_->avi; }
-int64_t VideoSource::SeekCount() const { return impl_->seeks; }
+int64_t VideoSource::SeekCount() const {
+  job_.Wait();
+  return impl_->seeks;
+}
+
+int64_t VideoSource::ReadAheadCount() const { return ahead_.served; }
 
 bool VideoSource::ReadFrame(int64_t index, Bitmap24& out) {
+  bool delivered = false;
+  if (ahead_.pending && ahead_.index == index) {
+    ahead_.pending = false;
+    job_.Take();  // an error of that decode is this read's error
+    delivered = ahead_.delivered;
+    if (delivered) {
+      std::swap(out, ahead_.picture);
+      ++ahead_.served;
+    }
+  } else {
+    DropReadAhead();
+    delivered = ReadNow(index, out);
+  }
+  const bool in_order = index == ahead_.last_read + 1;
+  ahead_.last_read = index;
+  if (delivered && in_order && index + 1 < FrameCount()) {
+    ahead_.pending = true;
+    ahead_.index = index + 1;
+    ahead_.delivered = false;
+    job_.Start([this] { ahead_.delivered = ReadNow(ahead_.index, ahead_.picture); });
+  }
+  return delivered;
+}
+
+bool VideoSource::ReadNow(int64_t index, Bitmap24& out) {
   Impl& s = *impl_;
   if (!IsOpen() || index < 0 || index >= FrameCount()) return false;
   bool unknown = false;

@@ -7,7 +7,10 @@
 // pictures in display order fill the samples of the non-empty chunks (see AviPictureOrder), and an
 // empty chunk shows the picture before it. For other containers n counts frame durations from the
 // stream's first timestamp. A read seeks back to a keyframe, flushes the decoder and decodes
-// forward; reading on in order decodes on without seeking.
+// forward; reading on in order decodes on without seeking. Once two frames in a row have been
+// read in order, the frame after the one delivered is decoded on a thread of the source's own
+// while the caller works with it (a playback, an export); a read of any other frame waits for that
+// decode and goes on from there, as if the frame had been read.
 //
 // A video file is outside input: only local files are read (no network, no nested protocols)
 // and only demuxers of ordinary video containers are used, so a playlist, a concatenation list
@@ -19,6 +22,7 @@
 
 #include "base/bitmap24.h"
 #include "media/avi_header.h"
+#include "media/background_job.h"
 
 namespace qv {
 
@@ -64,12 +68,29 @@ class VideoSource {
   // How many times the decoder was repositioned (seek and flush) since Open. For tests and
   // benchmarks that check in-order reading does not seek.
   int64_t SeekCount() const;
+  // How many reads since Open were answered by a frame decoded ahead. For tests and benchmarks.
+  int64_t ReadAheadCount() const;
 
  private:
   void OpenFile(const std::string& path, const AviHeaderResult* known_avi_header);
+  bool ReadNow(int64_t index, Bitmap24& out);
+  // Ends the decode ahead (waiting for it) and forgets its frame.
+  void DropReadAhead() const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  // The decode ahead: frame `ahead_index_` into `ahead_picture_`, with its result.
+  struct Ahead {
+    bool pending = false;
+    int64_t index = 0;
+    bool delivered = false;
+    Bitmap24 picture;
+    int64_t last_read = -2;  // the frame the last read asked for
+    int64_t served = 0;
+  };
+  mutable Ahead ahead_;
+  // Last, so that it ends (and waits for its job) before what the job uses goes.
+  mutable BackgroundJob job_;
 };
 
 }  // namespace qv

@@ -137,6 +137,32 @@ TEST_P(VideoSourceFormats, RandomAccessGivesTheRequestedFrame) {
   EXPECT_EQ(v.SeekCount(), seeks);
 }
 
+// Frames read in order are decoded one ahead while the caller works; a read of another frame
+// than the one decoded ahead (the same again, back, a jump, the last) still gives that frame.
+TEST_P(VideoSourceFormats, ReadingAheadGivesTheSameFramesInEveryOrder) {
+  const std::string path = Fixture();
+  if (path.empty()) GTEST_SKIP() << "encoder " << GetParam().encoder << " missing";
+  VideoSource v;
+  v.Open(path);
+  Bitmap24 frame;
+  for (int n = 0; n < 10; ++n) {
+    ASSERT_TRUE(v.ReadFrame(n, frame)) << "frame " << n;
+    ExpectFrame(frame, n);
+  }
+  EXPECT_EQ(v.ReadAheadCount(), 8);  // frames 2 to 9: the first two reads show the order
+  EXPECT_EQ(v.SeekCount(), 0);
+  for (int n : {9, 10, 11, 20, 5, 6, 7, 28, 29, 28, 0}) {
+    ASSERT_TRUE(v.ReadFrame(n, frame)) << "frame " << n;
+    ExpectFrame(frame, n);
+  }
+  // Past the end nothing is read ahead, and a frame outside the video still leaves the picture.
+  const Bitmap24 before = frame;
+  EXPECT_FALSE(v.ReadFrame(kFrames, frame));
+  EXPECT_TRUE(frame == before);
+  v.Close();
+  EXPECT_EQ(v.ReadAheadCount(), 0);
+}
+
 TEST_P(VideoSourceFormats, IndexOutsideTheVideoDeliversNothing) {
   const std::string path = Fixture();
   if (path.empty()) GTEST_SKIP() << "encoder " << GetParam().encoder << " missing";
