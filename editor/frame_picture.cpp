@@ -94,7 +94,7 @@ bool ReadPlainBmp(const std::string& path, Bitmap24& picture) {
   const bool topDown = signedHeight < 0;
   const int64_t height = topDown ? -signedHeight : signedHeight;
   if (width > Bitmap24::kMaxSide || height > Bitmap24::kMaxSide ||
-      uint64_t(Bitmap24::StrideFor(int(width))) * uint64_t(height) > Bitmap24::kMaxBytes)
+      uint64_t(Bitmap24::StrideFor(int(width))) * uint64_t(height) > Bitmap24::kMaxPictureBytes)
     return false;
   if (pixelOffset < kFileHeader + headerSize || pixelOffset > size) return false;
   const size_t rowBytes = size_t(Bitmap24::StrideFor(int(width)));

@@ -29,7 +29,7 @@ void SplitFrameBitmapRef(std::string_view Name, std::string& FileName, int32_t& 
   FileName = slash == std::string_view::npos ? std::string() : std::string(Name.substr(0, slash));
   // Only plain digits count: StrToInt alone would also take blanks, signs and "$" numbers.
   if (rest.empty() || !std::all_of(rest.begin(), rest.end(), IsDigit))
-    Raise(FormatMessage("'%s' is not a valid integer value", {std::string(rest)}));
+    Raise(FormatMessage("'%s' is not a valid integer value", {QuotedField(rest)}));
   Index = StrToInt(rest);  // raises the same error for a number beyond 32 bits
 }
 

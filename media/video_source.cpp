@@ -741,6 +741,10 @@ int64_t VideoSource::SeekCount() const {
 int64_t VideoSource::ReadAheadCount() const { return ahead_.served; }
 
 bool VideoSource::ReadFrame(int64_t index, Bitmap24& out) {
+  if (ahead_.pending && index == ahead_.last_read) {
+    out = ahead_.last;
+    return true;
+  }
   bool delivered = false;
   if (ahead_.pending && ahead_.index == index) {
     ahead_.pending = false;
@@ -757,6 +761,7 @@ bool VideoSource::ReadFrame(int64_t index, Bitmap24& out) {
   const bool in_order = index == ahead_.last_read + 1;
   ahead_.last_read = index;
   if (delivered && in_order && index + 1 < FrameCount()) {
+    ahead_.last = out;
     ahead_.pending = true;
     ahead_.index = index + 1;
     ahead_.delivered = false;

@@ -79,12 +79,15 @@ class VideoSource {
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  // The decode ahead: frame `ahead_index_` into `ahead_picture_`, with its result.
+  // The decode ahead: frame `index` into `picture`, with its result. While it is pending the
+  // decoder stands past the frame delivered last, so that frame is kept (`last`) for a read of
+  // it again (a clip read twice a frame, a script that doubles the rate).
   struct Ahead {
     bool pending = false;
     int64_t index = 0;
     bool delivered = false;
     Bitmap24 picture;
+    Bitmap24 last;
     int64_t last_read = -2;  // the frame the last read asked for
     int64_t served = 0;
   };

@@ -151,7 +151,13 @@ TEST_P(VideoSourceFormats, ReadingAheadGivesTheSameFramesInEveryOrder) {
   }
   EXPECT_EQ(v.ReadAheadCount(), 8);  // frames 2 to 9: the first two reads show the order
   EXPECT_EQ(v.SeekCount(), 0);
-  for (int n : {9, 10, 11, 20, 5, 6, 7, 28, 29, 28, 0}) {
+  // Each frame twice (a clip read twice a frame, a rate doubled): still no seek.
+  for (int n : {9, 10, 10, 11, 11, 12, 12}) {
+    ASSERT_TRUE(v.ReadFrame(n, frame)) << "frame " << n;
+    ExpectFrame(frame, n);
+  }
+  EXPECT_EQ(v.SeekCount(), 0);
+  for (int n : {20, 5, 6, 7, 28, 29, 28, 0}) {
     ASSERT_TRUE(v.ReadFrame(n, frame)) << "frame " << n;
     ExpectFrame(frame, n);
   }
