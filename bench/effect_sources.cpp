@@ -11,7 +11,8 @@
 //                      same source (no memo: every pass walks back); ResolveListWalk is the
 //                      name resolution alone
 //   PassClipInOrder:   an MJPEG clip, frame after frame as an export goes (memo on), beside a
-//                      second reader alone reading the same frames in order (x_plain_read)
+//                      second reader alone reading the same frames in order (x_plain_read),
+//                      each ten frames a call
 //   ExportRun:         resolving a list source on every frame of a run of N equal names, per
 //                      frame, with and without the memo: flat with it, growing with N without
 #include <benchmark/benchmark.h>
@@ -132,17 +133,18 @@ double Median(std::vector<double> v) {
 
 // Each iteration runs the yardstick and then the pass, so that the load other programs put on
 // the machine weighs on both alike; reported are the medians of both and their ratio.
+// Each call of `pass` and `yardstick` may do `perCall` passes (times are per pass).
 template <typename Pass, typename Yardstick>
-void RunPaired(benchmark::State& state, const char* ratioName, Pass pass, Yardstick yardstick) {
+void RunPaired(benchmark::State& state, const char* ratioName, Pass pass, Yardstick yardstick, int perCall = 1) {
   CopyMs();
   std::vector<double> passMs, yardMs;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     yardstick();
-    yardMs.push_back(MsSince(t0));
+    yardMs.push_back(MsSince(t0) / perCall);
     t0 = std::chrono::steady_clock::now();
     pass();
-    passMs.push_back(MsSince(t0));
+    passMs.push_back(MsSince(t0) / perCall);
   }
   const double ms = Median(passMs), yard = Median(yardMs);
   state.counters["ms_per_pass"] = ms;
@@ -216,7 +218,11 @@ void BM_ResolveListWalk(benchmark::State& state) {
 }
 
 // The clip pass beside the reader alone reading the same frames in order (a second reader).
+// Both read a block of frames a call: a reader reading in order decodes its next frame on a
+// thread of its own while the caller works, which here would be while the other side is timed;
+// over a block each side gains that one frame alike.
 void BM_PassClipInOrder(benchmark::State& state) {
+  constexpr int kBlock = 10;
   Setup s(kClipFrames, "hd.avi");
   s.ctx.Runs = &s.runs;
   qv::TDavi plain;
@@ -225,16 +231,21 @@ void BM_PassClipInOrder(benchmark::State& state) {
   RunPaired(
       state, "x_plain_read",
       [&] {
-        qv::PassPictures p = qv::LoadPassPictures(s.ctx, qv::EffectPass::Color, "hd.avi", 0);
-        benchmark::DoNotOptimize(p.Picture.data());
-        if (p.Picture.width() != kWidth) state.SkipWithError("no picture loaded");
-        if (++s.ctx.CurrentFrame >= kClipFrames) s.ctx.CurrentFrame = 0;
+        for (int i = 0; i < kBlock; ++i) {
+          qv::PassPictures p = qv::LoadPassPictures(s.ctx, qv::EffectPass::Color, "hd.avi", 0);
+          benchmark::DoNotOptimize(p.Picture.data());
+          if (p.Picture.width() != kWidth) state.SkipWithError("no picture loaded");
+          if (++s.ctx.CurrentFrame >= kClipFrames) s.ctx.CurrentFrame = 0;
+        }
       },
       [&] {
-        plain.Position = s.ctx.CurrentFrame;
-        if (!plain.Readframe()) state.SkipWithError("no frame read");
-        benchmark::DoNotOptimize(plain.Bitmap().data());
-      });
+        for (int i = 0; i < kBlock; ++i) {
+          plain.Position = (s.ctx.CurrentFrame + i) % kClipFrames;
+          if (!plain.Readframe()) state.SkipWithError("no frame read");
+          benchmark::DoNotOptimize(plain.Bitmap().data());
+        }
+      },
+      kBlock);
 }
 
 void BM_ExportRun(benchmark::State& state) {
@@ -261,7 +272,7 @@ BENCHMARK(BM_PassJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PassBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PassListWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ResolveListWalk)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PassClipInOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PassClipInOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
 BENCHMARK(BM_ExportRun)
     ->ArgsProduct({{1000, 4000, 16000}, {1, 0}})
     ->ArgNames({"frames", "memo"})
