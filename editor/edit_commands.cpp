@@ -16,13 +16,12 @@ bool UndoLastStore(EditorSession& s) {
 
 void CopyLayer(EditorSession& s, int32_t framePosition, std::string_view layerText) {
   if (const auto at = CurrentRecord(s.Model, framePosition, layerText))
-    s.LayerClipboard = *s.Model.Record(at->Frame, at->Layer);
+    s.LayerClipboard.Copy(s.Model, at->Frame, at->Layer);
 }
 
 bool PasteLayer(EditorSession& s, int32_t framePosition, std::string_view layerText) {
   const auto at = CurrentRecord(s.Model, framePosition, layerText);
-  if (!at) return false;
-  *s.Model.Record(at->Frame, at->Layer) = s.LayerClipboard;
+  if (!at || !s.LayerClipboard.Paste(s.Model, at->Frame, at->Layer)) return false;
   s.MarkProjectChanged();
   return true;
 }

@@ -23,6 +23,7 @@
 #include "media/davi.h"
 #include "media/frame_source.h"
 #include "model/project.h"
+#include "model/record_clipboard.h"
 #include "model/undo.h"
 
 namespace qv {
@@ -60,7 +61,7 @@ class EditorSession {
   // The project.
   Project Model;
   UndoList Undo;
-  tframe LayerClipboard;
+  RecordClipboard LayerClipboard;
 
   // Editing state.
   std::string CurrentColorSource;

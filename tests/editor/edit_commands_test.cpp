@@ -73,7 +73,7 @@ TEST_F(EditCommandsTest, CopyAndPaste) {
   source.BladeSource = "b.bmp";
   source.RenderMode2 = 2;
   CopyLayer(s, 3, "2");
-  EXPECT_EQ(s.LayerClipboard, source);
+  EXPECT_EQ(s.LayerClipboard.Held(), source);
   EXPECT_FALSE(s.ProjectChanged);
 
   // Nothing happens without a record; text that is no number raises.
@@ -81,7 +81,7 @@ TEST_F(EditCommandsTest, CopyAndPaste) {
     EXPECT_FALSE(PasteLayer(s, 0, layer));
     CopyLayer(s, 0, layer);
   }
-  EXPECT_EQ(s.LayerClipboard, source);
+  EXPECT_EQ(s.LayerClipboard.Held(), source);
   EXPECT_FALSE(s.ProjectChanged);
   EXPECT_THROW(PasteLayer(s, 0, "a"), Error);
 

@@ -534,7 +534,7 @@ TEST_F(LayerPanelTest, CopyAndPasteAWholeLayer) {
   ShowLayer("2");
   GoTo(3);
   f.Copy1->trigger();
-  EXPECT_EQ(S.LayerClipboard, copied);
+  EXPECT_EQ(S.LayerClipboard.Held(), copied);
   EXPECT_FALSE(S.ProjectChanged);
 
   ShowLayer("0");
@@ -592,7 +592,7 @@ TEST_F(LayerPanelTest, LayerNumbersWithoutARecordTouchNothing) {
     f.Undo1->trigger();
     EXPECT_EQ(S.Model.Timeline, timeline);
     EXPECT_FALSE(S.ProjectChanged || S.Undo.Size() != 1u);
-    EXPECT_EQ(S.LayerClipboard, tframe{});
+    EXPECT_EQ(S.LayerClipboard.Held(), tframe{});
     EXPECT_EQ(QApplication::focusWidget(), f.Bottom->TrackBar1);
   }
   EXPECT_TRUE(errors.Messages.empty());
