@@ -1,5 +1,7 @@
 #include "editor/frame_change.h"
 
+#include <exception>
+
 #include "base/error.h"
 #include "base/numbers.h"
 #include "editor/current_record.h"
@@ -74,7 +76,16 @@ void ShowRecord(EditorSession& s, FrameChangeHost& host, RecordIndex at, const s
 void FrameChange(EditorSession& s, FrameChangeHost& host) {
   if (s.Model.FrameCount > 0) {
     if (host.MaskTabShown()) host.TabSheet2Show();
-    host.LoadCurrentFrameImage();
+    // A picture that cannot be loaded (a missing or damaged file) leaves the picture as it was,
+    // but the counter, the entry and the panel still follow the slider before the error is
+    // shown: otherwise the panel would go on showing the frame before, and the next store would
+    // write that frame's record into this one.
+    std::exception_ptr loadFailure;
+    try {
+      host.LoadCurrentFrameImage();
+    } catch (const Error&) {
+      loadFailure = std::current_exception();
+    }
     const int32_t frame = host.FramePosition();
     host.SetFrameCounter(IntToStr(int64_t(frame) + 1) + "/" + IntToStr(s.Model.FrameCount));
     if (frame < 0 || size_t(frame) >= s.Model.FrameList.size())
@@ -83,6 +94,10 @@ void FrameChange(EditorSession& s, FrameChangeHost& host) {
     host.SetFrameFileName(entry);
     if (const auto at = CurrentRecord(s.Model, frame, host.LayerText())) ShowRecord(s, host, *at, entry);
     host.FrameManagerFollow(frame);
+    if (loadFailure) {
+      host.SetEmptyLabels(s.CurrentColorSource.empty(), s.CurrentBladeSource.empty());
+      std::rethrow_exception(loadFailure);
+    }
   }
   host.SetEmptyLabels(s.CurrentColorSource.empty(), s.CurrentBladeSource.empty());
   // An export renders every frame itself.

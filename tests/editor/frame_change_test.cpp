@@ -197,6 +197,31 @@ TEST_F(FrameChangeTest, AFailingStepStopsTheRest) {
   }
 }
 
+// A picture that cannot be loaded: the panel still follows the slider (so the next store writes
+// what is shown into the frame shown), then the error comes; nothing is previewed or rendered.
+TEST_F(FrameChangeTest, AFailingPictureLoadStillShowsTheFramesRecordThenRaises) {
+  struct BrokenPicture : FakePanel {
+    void LoadCurrentFrameImage() override {
+      steps.push_back("load");
+      Raise("Cannot open file c.bmp");
+    }
+  } broken;
+  Rec(2, 0).Width1 = 7;
+  broken.frame = 2;
+  broken.autoPreview = broken.autoRender = true;
+  try {
+    FrameChange(s, broken);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Cannot open file c.bmp");
+  }
+  EXPECT_EQ(broken.steps.front(), "load");
+  EXPECT_EQ(broken.steps[1], "counter 3/3");
+  EXPECT_NE(std::find(broken.steps.begin(), broken.steps.end(), "edit 0=7"), broken.steps.end());
+  EXPECT_EQ(broken.steps[broken.steps.size() - 2], "frame manager 2");
+  EXPECT_EQ(broken.steps.back(), "empty cb");
+}
+
 TEST_F(FrameChangeTest, KeyframeEditingInterpolatesTheWorkingCopiesOnly) {
   Rec(0, 0).Point1 = {10, 10};
   Rec(0, 0).Point2 = {10, 30};
