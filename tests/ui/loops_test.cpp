@@ -1,0 +1,95 @@
+// Loops inside loops on the real main window: a frame change handled while Preview or Render
+// Frame lets events run, an export whose frame is moved away from while it renders, an export
+// chosen inside a render, and playback and export started inside each other.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "base/bmp_file.h"
+#include "media/ui/range_dialog.h"
+#include "tests/ui/frames_fixture.h"
+
+namespace qv {
+namespace {
+
+class LoopsTest : public test::FramesFixture {
+ protected:
+  LoopsTest() {
+    f.Hooks.FrameManagerFollow = [this](const std::string&, int32_t frame) {
+      playbackSeen = playbackSeen || S.PlaybackLoop;
+      if (onFrameChange) onFrameChange(frame);
+    };
+    std::filesystem::create_directory(out);
+  }
+  // `event` handled by the next message pump (a driver's, the export's or playback's).
+  void Soon(std::function<void()> event) { QTimer::singleShot(0, &f, std::move(event)); }
+  // The user moves the frame slider: the frame change runs.
+  void UserMovesTo(int32_t frame) {
+    Soon([this, frame] { f.Bottom->TrackBar1->setValue(frame); });
+  }
+  // A BMP export of the 1-based frames from..to as "out/shot.bmp"; the windows it opens are
+  // listed in `asked`.
+  void ExportBmps(const char* from, const char* to) {
+    test::ModalAnswerer answer([this, from, to](QWidget* w) {
+      asked.push_back(FromQ(w->objectName()));
+      if (w == app.Form5.get()) {
+        app.Form5->Edit1->setText(from);
+        app.Form5->Edit2->setText(to);
+        test::Click(app.Form5->Button3);
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+        test::TypeIntoFileDialog(dialog, out + "shot.bmp");
+      } else {
+        w->close();
+      }
+    });
+    f.BMPs1->trigger();
+  }
+  std::string Written(int32_t index) const { return out + "shot000" + std::to_string(index) + ".BMP"; }
+  size_t FilesWritten() const { return size_t(std::distance(std::filesystem::directory_iterator(out), {})); }
+  // What Render Frame shows for `frame`, undisturbed.
+  Bitmap24 Rendered(int32_t frame) {
+    f.Bottom->TrackBar1->SetPosition(frame);
+    f.TrackBar1Change();
+    EXPECT_TRUE(f.Button3Click());
+    return S.ShownPicture;
+  }
+
+  const std::string out = folder.Path() + "out/";
+  std::function<void(int32_t frame)> onFrameChange;
+  bool playbackSeen = false;
+  std::vector<std::string> asked;
+};
+
+TEST_F(LoopsTest, AFrameChangeWhileARenderDrawsLeavesTheNewFrameAsTheFrameChangeShowsIt) {
+  Clip(3, 0);
+  S.Model.Record(0, 0)->ColorSource = "zero.bmp";
+  S.Model.Record(1, 0)->ColorSource = "one.bmp";  // frame 1 has no blade source
+  struct Case {
+    const char* what;
+    SpeedButton* button;
+  } cases[] = {{"Render Frame", f.Effect->SpeedButton6}, {"Preview", f.Effect->SpeedButton5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.Bottom->TrackBar1->SetPosition(0);
+    f.TrackBar1Change();
+    S.CurrentColorSource = "before.bmp";
+    S.CurrentBladeSource = "blade.bmp";
+    UserMovesTo(1);  // while the first layer's driver lets events run
+    test::Click(c.button);
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_FALSE(Drawn());  // nothing of frame 0's layers over frame 1's picture
+    EXPECT_EQ(S.CurrentColorSource, "one.bmp");
+    EXPECT_EQ(S.CurrentBladeSource, "blade.bmp");
+    EXPECT_FALSE(S.Rendering);
+  }
+  // Undisturbed, frame 1 renders again.
+  test::Click(f.Effect->SpeedButton6);
+  EXPECT_TRUE(Drawn());
+  EXPECT_TRUE(errors.Messages.empty()) << errors.Messages[0];
+}
+
+}  // namespace
+}  // namespace qv
