@@ -63,7 +63,7 @@ std::unique_ptr<ExportWriter> OpenAviExport(const std::string& chosen, int32_t f
   InitAVIOptions(options);
   options.Scale = AviScaleForFrameRate(StrToFloat(dialogs.FrameRateText()));
   // The first frame gives the frame size (it is loaded, not rendered).
-  if (!step.ShowFrame(firstFrame, false)) Raise(CannotReadFrameText(firstFrame));
+  if (step.ShowFrame(firstFrame, false) != FrameShown::Shown) Raise(CannotReadFrameText(firstFrame));
   const int32_t outputWidth = StrToInt(dialogs.OutputWidthText());
   const int32_t outputHeight = StrToInt(dialogs.OutputHeightText());
   const Bitmap24& picture = step.Picture();

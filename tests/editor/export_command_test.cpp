@@ -87,13 +87,13 @@ class FakeDialogs : public ExportDialogs {
 class FakeStep : public ExportFrameStep {
  public:
   FakeStep(EditorSession& s, int w, int h) : s_(s), w_(w), h_(h) {}
-  bool ShowFrame(int32_t index, bool render) override {
+  FrameShown ShowFrame(int32_t index, bool render) override {
     position = std::clamp(index, 0, s_.Model.FrameCount - 1);
     steps.push_back({position, render});
     exportingSeen = exportingSeen && s_.Exporting;
-    if (unreadable.count(position)) return false;
+    if (unreadable.count(position)) return FrameShown::Unreadable;
     s_.ShownPicture = Frame(position);
-    return true;
+    return FrameShown::Shown;
   }
   const Bitmap24& Picture() const override { return s_.ShownPicture; }
   Bitmap24 Frame(int i) const {

@@ -91,5 +91,38 @@ TEST_F(LoopsTest, AFrameChangeWhileARenderDrawsLeavesTheNewFrameAsTheFrameChange
   EXPECT_TRUE(errors.Messages.empty()) << errors.Messages[0];
 }
 
+TEST_F(LoopsTest, AFrameMovedAwayFromWhileItRendersIsExportedAsItsOwnRender) {
+  Clip(4, 0);
+  bool moved = false;
+  onFrameChange = [&](int32_t frame) {
+    // Frame 2 (index 1) is being shown: the user moves to the last frame during its render.
+    if (S.Exporting && frame == 1 && !moved) {
+      moved = true;
+      UserMovesTo(3);
+    }
+  };
+  ExportBmps("1", "4");
+  ASSERT_TRUE(errors.Messages.empty()) << errors.Messages[0];
+  EXPECT_TRUE(moved);
+  onFrameChange = nullptr;
+  ASSERT_EQ(FilesWritten(), 4u);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(ReadBmpFile(Written(i)), Rendered(i)) << i;
+}
+
+TEST_F(LoopsTest, AFrameMovedAwayFromAtEveryRenderStopsTheExportWithAnError) {
+  Clip(4, 0);
+  onFrameChange = [&](int32_t frame) {
+    if (S.Exporting && frame == 2) UserMovesTo(0);
+  };
+  ExportBmps("1", "4");
+  EXPECT_EQ(errors.Messages,
+            std::vector<std::string>{"Frame 3 could not be rendered: another frame was shown while it was drawn"});
+  onFrameChange = nullptr;
+  EXPECT_EQ(FilesWritten(), 2u);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(ReadBmpFile(Written(i)), Rendered(i)) << i;
+  EXPECT_FALSE(S.Exporting);
+  EXPECT_FALSE(app.Form17->isVisible());
+}
+
 }  // namespace
 }  // namespace qv
