@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/numbers.h"
+#include "editor/playback.h"
 #include "editor/session.h"
 #include "media/avi_export.h"
 #include "media/avi_writer.h"
@@ -90,6 +91,9 @@ std::unique_ptr<ExportWriter> OpenAviExport(const std::string& chosen, int32_t f
 
 void RunExport(ExportKind kind, EditorSession& s, ExportDialogs& dialogs, ExportFrameStep& step,
                ExportProgress& progress) {
+  // Inside a render's or a playback's message pump the export would move the frames under it,
+  // and its own renders would be refused.
+  if (s.Rendering || PlaybackRunning(s)) return;
   if (kind == ExportKind::Avi) {
     const Bitmap24& shown = step.Picture();
     dialogs.PresetOutputSize(shown.width(), shown.height());

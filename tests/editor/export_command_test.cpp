@@ -300,6 +300,31 @@ TEST_F(ExportCommandTest, JpegExportTakesTheQualityAndGreyOfItsDialog) {
   EXPECT_EQ(ColorG(c), ColorB(c));
 }
 
+TEST_F(ExportCommandTest, NoExportStartsInsideARenderOrAPlayback) {
+  dialogs.to = 2;
+  FullFramesChooser chooser;
+  struct Case {
+    const char* what;
+    bool EditorSession::*running;
+  } cases[] = {
+      {"Preview or Render Frame", &EditorSession::Rendering},
+      {"a playback", &EditorSession::Playing},
+      {"a playback's last step", &EditorSession::PlaybackLoop},
+  };
+  for (const Case& c : cases) {
+    for (ExportKind kind : {ExportKind::Bmp, ExportKind::Jpg, ExportKind::Avi}) {
+      s.*c.running = true;
+      Run(kind);
+      s.*c.running = false;
+      EXPECT_TRUE(dialogs.asked.empty()) << c.what;
+      EXPECT_TRUE(step.steps.empty()) << c.what;
+      EXPECT_TRUE(Files().empty()) << c.what;
+    }
+  }
+  Run(ExportKind::Bmp);  // once it has ended
+  EXPECT_EQ(Files(), (std::vector<std::string>{"clip0000.BMP", "clip0001.BMP"}));
+}
+
 class AviExportCommandTest : public ExportCommandTest {
  protected:
   // Reads the written AVI with the program's own reader.

@@ -124,5 +124,49 @@ TEST_F(LoopsTest, AFrameMovedAwayFromAtEveryRenderStopsTheExportWithAnError) {
   EXPECT_FALSE(app.Form17->isVisible());
 }
 
+TEST_F(LoopsTest, AnExportChosenWhileARenderDrawsDoesNotStart) {
+  Clip(3, 1);
+  Soon([this] { f.BMPs1->trigger(); });
+  test::ModalAnswerer answer([](QWidget* w) { w->close(); });
+  test::Click(f.Effect->SpeedButton6);
+  EXPECT_TRUE(answer.Seen.empty());
+  EXPECT_EQ(FilesWritten(), 0u);
+  EXPECT_TRUE(Drawn());  // the render went on to its end
+  EXPECT_TRUE(errors.Messages.empty()) << errors.Messages[0];
+}
+
+TEST_F(LoopsTest, ThePlayButtonsDoNothingWhileAnExportRuns) {
+  Clip(4, 0);
+  onFrameChange = [&](int32_t frame) {
+    if (S.Exporting && frame == 1) {
+      Soon([this] {
+        for (SpeedButton* play : {f.Navigation->SpeedButton17, f.Navigation->SpeedButton19, f.Navigation->SpeedButton20})
+          test::Click(play);
+      });
+    }
+  };
+  ExportBmps("1", "4");
+  ASSERT_TRUE(errors.Messages.empty()) << errors.Messages[0];
+  EXPECT_FALSE(playbackSeen);
+  onFrameChange = nullptr;
+  ASSERT_EQ(FilesWritten(), 4u);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(ReadBmpFile(Written(i)), Rendered(i)) << i;
+}
+
+TEST_F(LoopsTest, AnExportChosenDuringPlaybackDoesNotStart) {
+  Clip(5, 0);
+  f.Effect->CheckBox1->SetChecked(false);  // no Preview: the export is chosen from playback's own pump
+  onFrameChange = [&](int32_t frame) {
+    if (S.PlaybackLoop && frame == 1) Soon([this] { f.BMPs1->trigger(); });
+  };
+  test::ModalAnswerer answer([](QWidget* w) { w->close(); });
+  test::Click(f.Navigation->SpeedButton17);
+  EXPECT_TRUE(answer.Seen.empty());
+  EXPECT_EQ(FilesWritten(), 0u);
+  EXPECT_EQ(Frame(), 4);  // played to the end
+  EXPECT_FALSE(S.Playing);
+  EXPECT_TRUE(errors.Messages.empty()) << errors.Messages[0];
+}
+
 }  // namespace
 }  // namespace qv
