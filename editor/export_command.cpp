@@ -27,6 +27,9 @@ class RunningExport {
     dialogs_.ExportRunning(true);
   }
   ~RunningExport() {
+    // A stop that came too late to end the loop (an error ended it) must not skip the next
+    // Preview.
+    s_.AbortRequested = false;
     s_.Exporting = false;
     dialogs_.ExportRunning(false);
   }

@@ -55,7 +55,8 @@ class ExportDialogs {
 // before it stays whole.
 // session.Exporting is set from the last question on until the export ends;
 // session.AbortRequested is cleared then, so a "Stop" pressed while nothing was exporting does
-// not end this export.
+// not end this export, and again when the export ends, however it ends, so a "Stop" the loop
+// did not take does not skip the next Preview.
 void RunExport(ExportKind kind, EditorSession& session, ExportDialogs& dialogs, ExportFrameStep& step,
                ExportProgress& progress);
 

@@ -91,6 +91,7 @@ class FakeStep : public ExportFrameStep {
     position = std::clamp(index, 0, s_.Model.FrameCount - 1);
     steps.push_back({position, render});
     exportingSeen = exportingSeen && s_.Exporting;
+    if (position == stopAt) s_.AbortRequested = true;  // "Stop" pressed while it is read
     if (unreadable.count(position)) return FrameShown::Unreadable;
     s_.ShownPicture = Frame(position);
     return FrameShown::Shown;
@@ -105,6 +106,7 @@ class FakeStep : public ExportFrameStep {
   int32_t position = 0;
   std::vector<std::pair<int32_t, bool>> steps;
   std::set<int32_t> unreadable;
+  int32_t stopAt = -1;
   bool exportingSeen = true;
 
  private:
@@ -323,6 +325,15 @@ TEST_F(ExportCommandTest, NoExportStartsInsideARenderOrAPlayback) {
   }
   Run(ExportKind::Bmp);  // once it has ended
   EXPECT_EQ(Files(), (std::vector<std::string>{"clip0000.BMP", "clip0001.BMP"}));
+}
+
+TEST_F(ExportCommandTest, AStopTheLoopDidNotTakeIsForgottenWhenTheExportEndsWithAnError) {
+  // "Stop" pressed while frame 2 is read, which fails: the loop never takes the request.
+  dialogs.to = 3;
+  step.stopAt = 1;
+  step.unreadable = {1};
+  EXPECT_EQ(ErrorText([&] { Run(ExportKind::Bmp); }), "Cannot read frame 2");
+  EXPECT_FALSE(s.AbortRequested);  // so the next Preview is not skipped
 }
 
 class AviExportCommandTest : public ExportCommandTest {
