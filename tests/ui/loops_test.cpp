@@ -30,11 +30,9 @@ class LoopsTest : public test::FramesFixture {
   void UserMovesTo(int32_t frame) {
     Soon([this, frame] { f.Bottom->TrackBar1->setValue(frame); });
   }
-  // A BMP export of the 1-based frames from..to as "out/shot.bmp"; the windows it opens are
-  // listed in `asked`.
+  // A BMP export of the 1-based frames from..to as "out/shot.bmp".
   void ExportBmps(const char* from, const char* to) {
     test::ModalAnswerer answer([this, from, to](QWidget* w) {
-      asked.push_back(FromQ(w->objectName()));
       if (w == app.Form5.get()) {
         app.Form5->Edit1->setText(from);
         app.Form5->Edit2->setText(to);
@@ -49,18 +47,21 @@ class LoopsTest : public test::FramesFixture {
   }
   std::string Written(int32_t index) const { return out + "shot000" + std::to_string(index) + ".BMP"; }
   size_t FilesWritten() const { return size_t(std::distance(std::filesystem::directory_iterator(out), {})); }
-  // What Render Frame shows for `frame`, undisturbed.
-  Bitmap24 Rendered(int32_t frame) {
-    f.Bottom->TrackBar1->SetPosition(frame);
-    f.TrackBar1Change();
-    EXPECT_TRUE(f.Button3Click());
-    return S.ShownPicture;
+  // Exactly `count` files were written, each what Render Frame shows for its frame, undisturbed.
+  void ExpectFilesRenderedAlone(size_t count) {
+    onFrameChange = nullptr;
+    ASSERT_EQ(FilesWritten(), count);
+    for (int32_t i = 0; i < int32_t(count); ++i) {
+      f.Bottom->TrackBar1->SetPosition(i);
+      f.TrackBar1Change();
+      EXPECT_TRUE(f.Button3Click());
+      EXPECT_EQ(ReadBmpFile(Written(i)), S.ShownPicture) << i;
+    }
   }
 
   const std::string out = folder.Path() + "out/";
   std::function<void(int32_t frame)> onFrameChange;
   bool playbackSeen = false;
-  std::vector<std::string> asked;
 };
 
 TEST_F(LoopsTest, AFrameChangeWhileARenderDrawsLeavesTheNewFrameAsTheFrameChangeShowsIt) {
@@ -104,9 +105,7 @@ TEST_F(LoopsTest, AFrameMovedAwayFromWhileItRendersIsExportedAsItsOwnRender) {
   ExportBmps("1", "4");
   ASSERT_TRUE(errors.Messages.empty()) << errors.Messages[0];
   EXPECT_TRUE(moved);
-  onFrameChange = nullptr;
-  ASSERT_EQ(FilesWritten(), 4u);
-  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(ReadBmpFile(Written(i)), Rendered(i)) << i;
+  ExpectFilesRenderedAlone(4);
 }
 
 TEST_F(LoopsTest, AFrameMovedAwayFromAtEveryRenderStopsTheExportWithAnError) {
@@ -117,9 +116,7 @@ TEST_F(LoopsTest, AFrameMovedAwayFromAtEveryRenderStopsTheExportWithAnError) {
   ExportBmps("1", "4");
   EXPECT_EQ(errors.Messages,
             std::vector<std::string>{"Frame 3 could not be rendered: another frame was shown while it was drawn"});
-  onFrameChange = nullptr;
-  EXPECT_EQ(FilesWritten(), 2u);
-  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(ReadBmpFile(Written(i)), Rendered(i)) << i;
+  ExpectFilesRenderedAlone(2);
   EXPECT_FALSE(S.Exporting);
   EXPECT_FALSE(app.Form17->isVisible());
 }
@@ -148,9 +145,7 @@ TEST_F(LoopsTest, ThePlayButtonsDoNothingWhileAnExportRuns) {
   ExportBmps("1", "4");
   ASSERT_TRUE(errors.Messages.empty()) << errors.Messages[0];
   EXPECT_FALSE(playbackSeen);
-  onFrameChange = nullptr;
-  ASSERT_EQ(FilesWritten(), 4u);
-  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(ReadBmpFile(Written(i)), Rendered(i)) << i;
+  ExpectFilesRenderedAlone(4);
 }
 
 TEST_F(LoopsTest, AnExportChosenDuringPlaybackDoesNotStart) {
