@@ -95,10 +95,10 @@ class BenchStep : public qv::ExportFrameStep {
   BenchStep(Clip& clip, bool bladeLayer) : clip_(clip), blade_(bladeLayer), effect_(64, 64) {
     effect_.fill(qv::MakeColor(255, 255, 255));
   }
-  bool ShowFrame(int32_t index, bool render) override {
+  qv::FrameShown ShowFrame(int32_t index, bool render) override {
     qv::EditorSession& s = clip_.session;
     qv::LoadCurrentFrameImage(s, index, host_);  // the frame change
-    if (!render) return s.FrameDelivered;
+    if (!render) return Delivered(s);
     qv::LoadCurrentFrameImage(s, index, host_);  // Render Frame reloads the clean frame
     if (blade_) {
       // A two-point blade across the picture: the colour glow around it, then the blade.
@@ -108,11 +108,14 @@ class BenchStep : public qv::ExportFrameStep {
       s.ShownPicture = RenderPass(s.ShownPicture, a, b, grow, qv::MakeColor(40, 120, 255), 30, 4);
       s.ShownPicture = RenderPass(s.ShownPicture, a, b, 3, qv::MakeColor(255, 255, 255), 5, 5);
     }
-    return s.FrameDelivered;
+    return Delivered(s);
   }
   const qv::Bitmap24& Picture() const override { return clip_.session.ShownPicture; }
 
  private:
+  static qv::FrameShown Delivered(const qv::EditorSession& s) {
+    return s.FrameDelivered ? qv::FrameShown::Shown : qv::FrameShown::Unreadable;
+  }
   qv::Bitmap24 RenderPass(const qv::Bitmap24& frame, qv::TPoint a, qv::TPoint b, int half, qv::Color colour,
                           int blur, int roundness) {
     qv::Bitmap24 target;

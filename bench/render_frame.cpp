@@ -112,7 +112,7 @@ void PassesAlone(qv::Bitmap24& picture, const qv::Bitmap24& blade, const qv::Bit
   const qv::Project& p = TheScene().session->Model;
   for (int k = 0; k < kLayers; ++k) {
     const qv::tframe& r = *p.Record(0, k);
-    const qv::LayerValues v = qv::WorkingValues(r, k);
+    const qv::LayerValues v = qv::WorkingValues(r, 0, k);
     qv::PassSettings glow;
     glow.AntiAlias = true;
     glow.AAFactor = 2;

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/numbers.h"
+#include "editor/playback.h"
 #include "editor/session.h"
 #include "media/avi_export.h"
 #include "media/avi_writer.h"
@@ -26,6 +27,9 @@ class RunningExport {
     dialogs_.ExportRunning(true);
   }
   ~RunningExport() {
+    // A stop that came too late to end the loop (an error ended it) must not skip the next
+    // Preview.
+    s_.AbortRequested = false;
     s_.Exporting = false;
     dialogs_.ExportRunning(false);
   }
@@ -63,7 +67,7 @@ std::unique_ptr<ExportWriter> OpenAviExport(const std::string& chosen, int32_t f
   InitAVIOptions(options);
   options.Scale = AviScaleForFrameRate(StrToFloat(dialogs.FrameRateText()));
   // The first frame gives the frame size (it is loaded, not rendered).
-  if (!step.ShowFrame(firstFrame, false)) Raise(CannotReadFrameText(firstFrame));
+  if (step.ShowFrame(firstFrame, false) != FrameShown::Shown) Raise(CannotReadFrameText(firstFrame));
   const int32_t outputWidth = StrToInt(dialogs.OutputWidthText());
   const int32_t outputHeight = StrToInt(dialogs.OutputHeightText());
   const Bitmap24& picture = step.Picture();
@@ -90,6 +94,9 @@ std::unique_ptr<ExportWriter> OpenAviExport(const std::string& chosen, int32_t f
 
 void RunExport(ExportKind kind, EditorSession& s, ExportDialogs& dialogs, ExportFrameStep& step,
                ExportProgress& progress) {
+  // Inside a render's or a playback's message pump the export would move the frames under it,
+  // and its own renders would be refused.
+  if (s.Rendering || PlaybackRunning(s)) return;
   if (kind == ExportKind::Avi) {
     const Bitmap24& shown = step.Picture();
     dialogs.PresetOutputSize(shown.width(), shown.height());

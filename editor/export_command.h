@@ -49,11 +49,14 @@ class ExportDialogs {
   virtual void ExportRunning(bool running) = 0;
 };
 
-// Runs one export. An error (a conversion error, a refused setting, a file that cannot be
-// written, a frame that cannot be read) is raised; what was written before it stays whole.
+// Runs one export; nothing happens while Preview, Render Frame or a playback runs (the export
+// was chosen from inside their message pump). An error (a conversion error, a refused setting,
+// a file that cannot be written, a frame that cannot be read) is raised; what was written
+// before it stays whole.
 // session.Exporting is set from the last question on until the export ends;
 // session.AbortRequested is cleared then, so a "Stop" pressed while nothing was exporting does
-// not end this export.
+// not end this export, and again when the export ends, however it ends, so a "Stop" the loop
+// did not take does not skip the next Preview.
 void RunExport(ExportKind kind, EditorSession& session, ExportDialogs& dialogs, ExportFrameStep& step,
                ExportProgress& progress);
 

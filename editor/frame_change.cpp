@@ -74,6 +74,8 @@ void ShowRecord(EditorSession& s, FrameChangeHost& host, RecordIndex at, const s
 }  // namespace
 
 void FrameChange(EditorSession& s, FrameChangeHost& host) {
+  // Inside a render's message pump: what that render drew is replaced here.
+  if (s.Rendering) s.OvertakeRender();
   if (s.Model.FrameCount > 0) {
     if (host.MaskTabShown()) host.TabSheet2Show();
     // A picture that cannot be loaded (a missing or damaged file) leaves the picture as it was,

@@ -26,6 +26,8 @@ class EditorSession;
 // held or an export runs (it renders itself), Preview when "Auto preview" is ticked and Render
 // Frame when "Auto render" is ticked. A layer edit that is no whole number raises
 // "'%s' is not a valid integer value" after the picture, the counter and the file name.
+// Run while Preview or Render Frame draws (from its message pump), it marks that render
+// overtaken (session.RenderOvertaken), which then draws no more.
 void FrameChange(EditorSession& session, FrameChangeHost& host);
 
 }  // namespace qv

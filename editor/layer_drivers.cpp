@@ -64,6 +64,12 @@ void BladeLayerPass(EditorSession& s, RenderHost& host, const LayerValues& v, Ef
   DrawPass(s, host, pictures.Picture, quad, p);
 }
 
+// Whether the events run before a layer left its frame: a frame change inside the render loaded
+// another picture and set the current sources for it, the slider moved, or the record is gone.
+bool LayerOvertaken(const EditorSession& s, const RenderHost& host, const LayerValues& v) {
+  return s.RenderOvertaken || host.CurrentFrame() != v.Frame || !s.Model.Record(v.Frame, v.Layer);
+}
+
 // The corners of a picture effect; nothing for an effect mode without a rectangle.
 std::optional<Quad> PictureEffectCorners(const LayerValues& v, const Bitmap24& picture) {
   if (v.QuadMode) return Quad{{v.Point1, v.Point2, v.Point4, v.Point3}};
@@ -77,8 +83,9 @@ std::optional<Quad> PictureEffectCorners(const LayerValues& v, const Bitmap24& p
 
 }  // namespace
 
-LayerValues WorkingValues(const tframe& r, int32_t layer) {
+LayerValues WorkingValues(const tframe& r, int32_t frame, int32_t layer) {
   LayerValues v;
+  v.Frame = frame;
   v.Layer = layer;
   v.Point1 = r.Point1;
   v.Point2 = r.Point2;
@@ -113,26 +120,29 @@ Quad GlowQuad(const LayerValues& v) {
                        CoordFrom64(int64_t(v.Width2) + v.Lightness));
 }
 
-void RenderBladeLayer(EditorSession& s, RenderHost& host, const LayerValues& v) {
+bool RenderBladeLayer(EditorSession& s, RenderHost& host, const LayerValues& v) {
   host.ProcessMessages();
+  if (LayerOvertaken(s, host, v)) return false;
   const uint32_t t0 = host.TickCount();
-  if (v.Point1 == v.Point2) return;
+  if (v.Point1 == v.Point2) return true;
   const Quad blade = BladeQuad(v);
   const Quad glow = GlowQuad(v);
   BladeLayerPass(s, host, v, EffectPass::Color, glow);
   BladeLayerPass(s, host, v, EffectPass::Blade, blade);
   host.ShowRenderTime(IntToStr(uint32_t(host.TickCount() - t0)) + " ms");
+  return true;
 }
 
-void RenderImageEffect(EditorSession& s, RenderHost& host, const LayerValues& v) {
+bool RenderImageEffect(EditorSession& s, RenderHost& host, const LayerValues& v) {
   host.ProcessMessages();
+  if (LayerOvertaken(s, host, v)) return false;
   const std::string source = s.CurrentColorSource;
-  if (v.Point1 == v.Point2 || source.empty() || source == ".") return;
+  if (v.Point1 == v.Point2 || source.empty() || source == ".") return true;
   EffectSourceContext ctx = s.SourceContext(host.CurrentFrame());
   const PassPictures pictures = LoadPassPictures(ctx, EffectPass::PictureEffect, source, v.Layer);
   // The rectangle takes the size of the picture actually used (a pair's picture, say).
   const std::optional<Quad> corners = PictureEffectCorners(v, pictures.Picture);
-  if (!corners) return;
+  if (!corners) return true;
 
   PassSettings p = WindowSettings(host);
   p.PassMixMode = uint16_t(uint32_t(v.MixModes) & 0xFFFF);
@@ -140,6 +150,7 @@ void RenderImageEffect(EditorSession& s, RenderHost& host, const LayerValues& v)
   p.UseAlpha = pictures.HasAlpha;
   p.QuadMode = true;
   DrawPass(s, host, pictures.Picture, *corners, p);
+  return true;
 }
 
 }  // namespace qv

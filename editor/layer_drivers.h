@@ -32,8 +32,10 @@ inline constexpr int32_t kEffectImage = 2;
 inline constexpr int32_t kEffectOriginalImage = 3;
 
 // One layer as the drivers draw it: its record's values after interpolation and the motion
-// quad, the colours of its two passes, and its index (which finds the runs of animated sources).
+// quad, the colours of its two passes, and where its record is (the layer index also finds the
+// runs of animated sources).
 struct LayerValues {
+  int32_t Frame = 0;
   int32_t Layer = 0;
   TPoint Point1, Point2, Point3, Point4;
   int32_t Width1 = 0;
@@ -54,9 +56,9 @@ struct LayerValues {
   Color Color2 = 0;
 };
 
-// The values of layer `layer` as its record holds them. The colours and QuadMode are the
+// The values of the record of frame `frame`, layer `layer`. The colours and QuadMode are the
 // caller's to set.
-LayerValues WorkingValues(const tframe& record, int32_t layer);
+LayerValues WorkingValues(const tframe& record, int32_t frame, int32_t layer);
 
 // The blade quad: the four points (Point1, Point2, Point4, Point3) with QuadMode, otherwise the
 // segment's quad with its two widths.
@@ -65,18 +67,21 @@ Quad BladeQuad(const LayerValues& layer);
 // lengthened by Lightness at both ends, with both widths plus Lightness.
 Quad GlowQuad(const LayerValues& layer);
 
-// Draws a "Normal" layer. Pending window events run first. Nothing happens when Point1 equals
-// Point2. A pass whose render mode is "2 Don't render" is skipped; one rendering with its
+// Both drivers let pending window events run first. When those events left the layer's frame
+// (a frame change ran inside Preview or Render Frame, the frame slider no longer stands on
+// layer.Frame, or the record layer.Frame/layer.Layer is gone) the driver draws nothing and
+// returns false: the picture and the current sources are now another frame's. Otherwise true.
+
+// Draws a "Normal" layer. Nothing happens when Point1 equals Point2. A pass whose render mode is "2 Don't render" is skipped; one rendering with its
 // picture is skipped when its source does not exist; one rendering with its colour loads no
 // picture. The render time label then shows the milliseconds since the events ran. A picture
 // that cannot be read, or a factor edit that holds no whole number, raises; what was drawn
 // before stays shown.
-void RenderBladeLayer(EditorSession& session, RenderHost& host, const LayerValues& layer);
+bool RenderBladeLayer(EditorSession& session, RenderHost& host, const LayerValues& layer);
 
-// Draws a picture effect ("Clash", "Image", "Original image"). Pending window events run first.
-// Nothing happens when Point1 equals Point2 or the colour source is empty or "."; a missing
+// Draws a picture effect ("Clash", "Image", "Original image"). Nothing happens when Point1 equals Point2 or the colour source is empty or "."; a missing
 // picture raises. The corners come from the picture as loaded. Without QuadMode, an effect mode
 // outside 1 to 3 draws nothing. The render time label is not changed.
-void RenderImageEffect(EditorSession& session, RenderHost& host, const LayerValues& layer);
+bool RenderImageEffect(EditorSession& session, RenderHost& host, const LayerValues& layer);
 
 }  // namespace qv

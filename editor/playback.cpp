@@ -8,8 +8,6 @@ namespace qv {
 
 namespace {
 
-bool Running(const EditorSession& s) { return s.Playing || s.PlaybackLoop; }
-
 void ShowDoubleBuffer(EditorSession& s, PlaybackHost& host, bool shown) {
   if (s.PlaybackSwapped == shown) return;
   host.ShowDoubleBuffer(shown);
@@ -39,6 +37,8 @@ void Steps(EditorSession& s, PlaybackHost& host) {
 
 }  // namespace
 
+bool PlaybackRunning(const EditorSession& s) { return s.Playing || s.PlaybackLoop; }
+
 void Play(EditorSession& s, PlaybackHost& host, int32_t step) {
   RunningLoops::Scope running(s.Loops);
   s.Playing = true;
@@ -61,17 +61,20 @@ void StopPlayback(EditorSession& s, PlaybackHost& host) {
 }
 
 void PlayForward(EditorSession& s, PlaybackHost& host) {
-  if (Running(s)) return StopPlayback(s, host);
+  if (s.Exporting) return;
+  if (PlaybackRunning(s)) return StopPlayback(s, host);
   Play(s, host, 1);
 }
 
 void PlayBackward(EditorSession& s, PlaybackHost& host) {
-  if (Running(s)) return StopPlayback(s, host);
+  if (s.Exporting) return;
+  if (PlaybackRunning(s)) return StopPlayback(s, host);
   Play(s, host, -1);
 }
 
 void PlayEvery(EditorSession& s, PlaybackHost& host, std::string_view stepText) {
-  if (Running(s)) return StopPlayback(s, host);
+  if (s.Exporting) return;
+  if (PlaybackRunning(s)) return StopPlayback(s, host);
   const int32_t step = StrToInt(stepText);
   // A step of 0 would show the same frame until stopped.
   if (step == 0) return;

@@ -34,8 +34,11 @@ class PlaybackHost {
   virtual void FrameChange() = 0;
 };
 
-// The play buttons. While a playback runs (also in its last step) each of them stops it;
-// otherwise:
+// Whether a playback runs (also in its last step).
+bool PlaybackRunning(const EditorSession& session);
+
+// The play buttons. While an export runs they do nothing (a playback would move the frames the
+// export writes). While a playback runs each of them stops it; otherwise:
 // - ">" plays forward one frame a step, "<" backward;
 // - the second ">" plays in steps of the whole number typed beside it: the text is converted
 //   first (a bad number raises "'%s' is not a valid integer value" and nothing starts) and a

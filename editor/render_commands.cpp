@@ -11,11 +11,18 @@
 namespace qv {
 namespace {
 
-// The session counts as rendering for as long as this lives.
+// The session counts as rendering for as long as this lives; a frame change meanwhile marks the
+// render overtaken.
 class RenderingScope {
  public:
-  explicit RenderingScope(EditorSession& s) : s_(s) { s_.Rendering = true; }
-  ~RenderingScope() { s_.Rendering = false; }
+  explicit RenderingScope(EditorSession& s) : s_(s) {
+    s_.Rendering = true;
+    s_.RenderOvertaken = false;
+  }
+  ~RenderingScope() {
+    s_.Rendering = false;
+    s_.RenderOvertaken = false;
+  }
   RenderingScope(const RenderingScope&) = delete;
   RenderingScope& operator=(const RenderingScope&) = delete;
 
@@ -23,21 +30,20 @@ class RenderingScope {
   EditorSession& s_;
 };
 
-// Gives the current colour and blade sources back the values they had, however the scope ends.
+// Gives the current colour and blade sources back the values they had, however the scope ends,
+// unless a frame change inside the render has given them back already (it then set them for
+// the frame it showed).
 class CurrentSourcesKept {
  public:
-  explicit CurrentSourcesKept(EditorSession& s)
-      : s_(s), color_(s.CurrentColorSource), blade_(s.CurrentBladeSource) {}
-  ~CurrentSourcesKept() {
-    s_.CurrentColorSource = std::move(color_);
-    s_.CurrentBladeSource = std::move(blade_);
+  explicit CurrentSourcesKept(EditorSession& s) : s_(s) {
+    s_.SourcesBeforeRender = EditorSession::CurrentSources{s.CurrentColorSource, s.CurrentBladeSource};
   }
+  ~CurrentSourcesKept() { s_.RestoreSourcesBeforeRender(); }
   CurrentSourcesKept(const CurrentSourcesKept&) = delete;
   CurrentSourcesKept& operator=(const CurrentSourcesKept&) = delete;
 
  private:
   EditorSession& s_;
-  std::string color_, blade_;
 };
 
 // The values between keyframes (this may also fill the record's empty sources).
@@ -47,8 +53,8 @@ void Interpolate(EditorSession& s, int32_t frame, LayerValues& v) {
 }
 
 // The quad mode, the motion quad of "Render 2 points as 4", and the driver of the effect mode,
-// with the current colours.
-void DrawLayer(EditorSession& s, RenderHost& host, int32_t frame, bool keyframeEditing, LayerValues& v) {
+// with the current colours. False when events run by the driver left the frame.
+bool DrawLayer(EditorSession& s, RenderHost& host, int32_t frame, bool keyframeEditing, LayerValues& v) {
   v.QuadMode = v.PointsMode > 0;
   if (v.PointsMode == 2) {
     // The current frame's end of the motion is the blade as drawn here, interpolated or not.
@@ -71,10 +77,8 @@ void DrawLayer(EditorSession& s, RenderHost& host, int32_t frame, bool keyframeE
   }
   v.Color1 = s.CurrentColor1;
   v.Color2 = s.CurrentColor2;
-  if (v.EffectMode == kEffectNormal)
-    RenderBladeLayer(s, host, v);
-  else
-    RenderImageEffect(s, host, v);
+  if (v.EffectMode == kEffectNormal) return RenderBladeLayer(s, host, v);
+  return RenderImageEffect(s, host, v);
 }
 
 }  // namespace
@@ -82,7 +86,8 @@ void DrawLayer(EditorSession& s, RenderHost& host, int32_t frame, bool keyframeE
 bool Preview(EditorSession& s, RenderHost& host) {
   if (s.Rendering) return false;
   const RenderingScope rendering(s);
-  LoadCurrentFrameImage(s, host.CurrentFrame(), host);
+  const int32_t frame = host.CurrentFrame();
+  LoadCurrentFrameImage(s, frame, host);
   if (s.Model.FrameCount < 1 || s.KeyHeld) return true;
   if (s.AbortRequested) {
     // "Stop" outside an export skips one Preview.
@@ -90,10 +95,10 @@ bool Preview(EditorSession& s, RenderHost& host) {
     return true;
   }
   const int32_t layer = StrToInt(host.LayerText());
-  const int32_t frame = host.CurrentFrame();
+  bool completed = true;
   // A layer number outside the frame's records (negative included) draws nothing.
   if (const tframe* r = s.Model.Record(frame, layer)) {
-    LayerValues v = WorkingValues(*r, layer);
+    LayerValues v = WorkingValues(*r, frame, layer);
     // Sources as the record holds them before interpolation; colours only where set.
     if (s.CurrentColorSource.empty()) s.CurrentColorSource = r->ColorSource;
     if (s.CurrentBladeSource.empty()) s.CurrentBladeSource = r->BladeSource;
@@ -101,10 +106,10 @@ bool Preview(EditorSession& s, RenderHost& host) {
     if (r->Color2 != 0) s.CurrentColor2 = r->Color2;
     const bool keyframeEditing = host.KeyframeEditing();
     if (keyframeEditing) Interpolate(s, frame, v);
-    DrawLayer(s, host, frame, keyframeEditing, v);
+    completed = DrawLayer(s, host, frame, keyframeEditing, v);
   }
   host.FocusFrameSlider();
-  return true;
+  return completed;
 }
 
 bool RenderFrame(EditorSession& s, RenderHost& host) {
@@ -113,6 +118,7 @@ bool RenderFrame(EditorSession& s, RenderHost& host) {
   const RenderingScope rendering(s);
   const int32_t frame = host.CurrentFrame();
   LoadCurrentFrameImage(s, frame, host);
+  bool completed = true;
   {
     const CurrentSourcesKept sources(s);
     const int64_t layers = frame >= 0 && frame < s.Model.FrameCount
@@ -121,10 +127,12 @@ bool RenderFrame(EditorSession& s, RenderHost& host) {
     for (int32_t k = 0; k < layers; ++k) {
       // Events run while the layers before were drawn may have moved the slider or changed the
       // timeline: end rather than draw another frame's layers or read a record that is gone.
-      if (host.CurrentFrame() != frame) break;
       const tframe* r = s.Model.Record(frame, k);
-      if (!r) break;
-      LayerValues v = WorkingValues(*r, k);
+      if (s.RenderOvertaken || host.CurrentFrame() != frame || !r) {
+        completed = false;
+        break;
+      }
+      LayerValues v = WorkingValues(*r, frame, k);
       // Every layer's colours, 0 included (a colour pass of such a record draws black).
       s.CurrentColor1 = r->Color1;
       s.CurrentColor2 = r->Color2;
@@ -133,11 +141,14 @@ bool RenderFrame(EditorSession& s, RenderHost& host) {
       // The sources after interpolation, which may have filled them into the record.
       s.CurrentColorSource = r->ColorSource;
       s.CurrentBladeSource = r->BladeSource;
-      DrawLayer(s, host, frame, keyframeEditing, v);
+      if (!DrawLayer(s, host, frame, keyframeEditing, v)) {
+        completed = false;
+        break;
+      }
     }
   }
   host.FocusFrameSlider();
-  return true;
+  return completed;
 }
 
 }  // namespace qv

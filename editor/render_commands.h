@@ -10,9 +10,11 @@
 // as 4" draws the motion quad on the frames between the first and the last.
 //
 // The drivers let window events run, so input can start another render in the middle of one:
-// a render that starts while one runs is refused (false, nothing happens). Render Frame checks
-// the frame and every layer against the timeline as it is before each layer, and ends when the
-// slider has moved or the layer is gone.
+// a render that starts while one runs is refused (false, nothing happens). Events can also show
+// another frame meanwhile: once a frame change has run inside the render, the slider has moved
+// or the layer's record is gone, nothing more is drawn, the render ends and returns false (the
+// frame now shown keeps its clean picture, and the current sources the frame change set for it
+// stay). True means the render ran to its end for the frame it started on.
 #include "editor/render_host.h"
 #include "editor/session.h"
 

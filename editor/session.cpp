@@ -65,6 +65,18 @@ void EditorSession::ReplaceFrameSource(int32_t method, std::unique_ptr<FrameSour
   }
 }
 
+void EditorSession::OvertakeRender() {
+  RenderOvertaken = true;
+  RestoreSourcesBeforeRender();
+}
+
+void EditorSession::RestoreSourcesBeforeRender() {
+  if (!SourcesBeforeRender) return;
+  CurrentColorSource = std::move(SourcesBeforeRender->Color);
+  CurrentBladeSource = std::move(SourcesBeforeRender->Blade);
+  SourcesBeforeRender.reset();
+}
+
 void EditorSession::NewProject() {
   qv::NewProject(Model);
   MarkProjectChanged();

@@ -88,6 +88,15 @@ class EditorSession {
   bool OpenFromCommandLine = false;
   std::string OpenVideoName;  // the video the current frame's loading opened last
   bool Rendering = false;     // Preview or Render Frame is drawing (a second one is refused)
+  // A frame change ran while Preview or Render Frame was drawing: it loaded the picture afresh
+  // and set the current sources for the frame now shown, so the render draws no more.
+  bool RenderOvertaken = false;
+  // While Render Frame draws with its layers' sources: the current colour and blade sources
+  // from before, which it gives back when it ends.
+  struct CurrentSources {
+    std::string Color, Blade;
+  };
+  std::optional<CurrentSources> SourcesBeforeRender;
 
   // Folders, each with its trailing "/": the program's and the picture folder "picts" in it.
   std::string ProgramFolder;
@@ -123,6 +132,13 @@ class EditorSession {
   FrameSource* FrameSourceFor(int32_t method);
   // Puts another reader in place of an import method's (tests use fakes).
   void ReplaceFrameSource(int32_t method, std::unique_ptr<FrameSource> source);
+
+  // A frame change inside a render's message pump: the render is marked overtaken and the
+  // current sources it had replaced are given back at once, so the frame change sets them for
+  // its frame as it does outside a render.
+  void OvertakeRender();
+  // Gives the current sources kept in SourcesBeforeRender back (once; nothing when none are kept).
+  void RestoreSourcesBeforeRender();
 
   // Every command that changes project data calls this.
   void MarkProjectChanged() { ProjectChanged = true; }

@@ -12,13 +12,31 @@ std::string CannotReadFrameText(int32_t index) {
   return FormatMessage("Cannot read frame %d", {IntToStr(int64_t(index) + 1)});
 }
 
+std::string FrameNotRenderedText(int32_t index) {
+  return FormatMessage("Frame %d could not be rendered: another frame was shown while it was drawn",
+                       {IntToStr(int64_t(index) + 1)});
+}
+
+namespace {
+
+// Frame `index` shown and rendered to its end, or the error that says why it was not.
+void ShowRenderedFrame(ExportFrameStep& step, int32_t index) {
+  FrameShown shown = step.ShowFrame(index, true);
+  for (int attempt = 1; shown == FrameShown::Overtaken && attempt < kFrameRenderAttempts; ++attempt)
+    shown = step.ShowFrame(index, true);
+  if (shown == FrameShown::Unreadable) Raise(CannotReadFrameText(index));
+  if (shown == FrameShown::Overtaken) Raise(FrameNotRenderedText(index));
+}
+
+}  // namespace
+
 void RunExportLoop(int32_t first, int32_t last, ExportFrameStep& step, ExportWriter& writer,
                    ExportProgress& progress) {
   progress.Show(first, last);
   try {
     for (int64_t i = first; i <= last; ++i) {
       const int32_t index = int32_t(i);
-      if (!step.ShowFrame(index, true)) Raise(CannotReadFrameText(index));
+      ShowRenderedFrame(step, index);
       writer.Write(index, step.Picture());
       if (progress.Pump()) break;
     }

@@ -11,14 +11,21 @@
 
 namespace qv {
 
+// What showing a frame for the export gave.
+enum class FrameShown {
+  Shown,       // the frame's picture, rendered when asked
+  Unreadable,  // the frame's picture could not be read (the shown picture is the one before)
+  Overtaken,   // events run during Render Frame showed another frame: the picture is not this
+               // frame's render (showing the frame again may succeed)
+};
+
 // One frame of the export as the editor shows it.
 class ExportFrameStep {
  public:
   virtual ~ExportFrameStep() = default;
   // Moves the frame slider to `index` (kept in its range), runs the frame change and, when
-  // `render` is set, Render Frame. False when the frame's picture could not be read (the shown
-  // picture is then still the one before).
-  virtual bool ShowFrame(int32_t index, bool render) = 0;
+  // `render` is set, Render Frame.
+  virtual FrameShown ShowFrame(int32_t index, bool render) = 0;
   // The picture the frame left to write (the shown picture).
   virtual const Bitmap24& Picture() const = 0;
 };
@@ -48,12 +55,19 @@ class ExportWriter {
 
 // "Cannot read frame %d", with the 1-based frame number.
 std::string CannotReadFrameText(int32_t index);
+// The error of a frame whose render was overtaken every time it was shown, 1-based.
+std::string FrameNotRenderedText(int32_t index);
+
+// How often the loop shows a frame whose render was overtaken before it gives up.
+inline constexpr int kFrameRenderAttempts = 3;
 
 // The export of frames first..last (0-based; nothing when last < first). The progress window is
 // shown before the first frame and hidden at the end. An error stops the loop where it is raised:
 // the writer is closed (what was written stays whole), the progress window hidden, and the error
 // passed on. A frame whose picture cannot be read stops the export with CannotReadFrameText
-// before anything is written for it.
+// before anything is written for it; one whose render is overtaken is shown again, up to
+// kFrameRenderAttempts times in all, and then stops the export with FrameNotRenderedText. Only
+// a frame shown and rendered to the end is written.
 void RunExportLoop(int32_t first, int32_t last, ExportFrameStep& step, ExportWriter& writer,
                    ExportProgress& progress);
 

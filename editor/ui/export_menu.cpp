@@ -71,11 +71,15 @@ class WindowExport : public ExportDialogs, public ExportFrameStep, public Export
     if (f_.Hooks.ExportRunning) f_.Hooks.ExportRunning(running);
   }
 
-  bool ShowFrame(int32_t index, bool render) override {
-    f_.Bottom->TrackBar1->SetPosition(index);
+  FrameShown ShowFrame(int32_t index, bool render) override {
+    TrackBar* slider = f_.Bottom->TrackBar1;
+    slider->SetPosition(index);
+    const int32_t frame = slider->Position();
     f_.TrackBar1Change();
-    if (render) f_.Button3Click();
-    return f_.S.FrameDelivered;
+    // Render Frame lets events run: one that shows another frame meanwhile leaves a picture
+    // that is not this frame's render.
+    if (render && (!f_.Button3Click() || slider->Position() != frame)) return FrameShown::Overtaken;
+    return f_.S.FrameDelivered ? FrameShown::Shown : FrameShown::Unreadable;
   }
   const Bitmap24& Picture() const override { return f_.S.ShownPicture; }
 

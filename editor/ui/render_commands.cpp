@@ -11,9 +11,9 @@ void TForm1::button1Click() {
   Preview(S, *this);
 }
 
-void TForm1::Button3Click() {
+bool TForm1::Button3Click() {
   RunningLoops::Scope rendering(S.Loops);
-  RenderFrame(S, *this);
+  return RenderFrame(S, *this);
 }
 
 int32_t TForm1::CurrentFrame() const { return Bottom->TrackBar1->Position(); }

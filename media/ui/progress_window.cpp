@@ -49,9 +49,10 @@ TForm17::TForm17(QWidget* parent) : DialogForm("Form17", "Process status", paren
 }
 
 void TForm17::FormShow() {
-  // Whatever range the gauge had before (a range that ends before it starts shows its start).
-  Gauge1->setRange(ProcessFirstFrame, std::max(ProcessFirstFrame, ProcessLastFrame));
-  Gauge1->setValue(ProcessFirstFrame);
+  // The gauge shows the computed percentage: Qt's own of a range first..last would read 100 %
+  // for a one-frame range, or turn into a busy bar for 0..0.
+  Gauge1->setRange(0, 100);
+  Gauge1->setValue(0);
   ProcessStartTime = Now();
   Timer1->start();
 }
@@ -60,7 +61,7 @@ void TForm17::Timer1Timer() {
   ProcessElapsed = Now() - ProcessStartTime;
   const int32_t position = FramePosition ? FramePosition() : ProcessFirstFrame;
   const ProgressFigures f = ComputeProgressFigures(ProcessFirstFrame, ProcessLastFrame, position, ProcessElapsed);
-  Gauge1->setValue(int(f.GaugeProgress));
+  Gauge1->setValue(f.Percent);
   Label4->setText(ToQ(f.Elapsed));
   if (f.Total) Label5->setText(ToQ(*f.Total));
   if (f.Remaining) Label6->setText(ToQ(*f.Remaining));

@@ -87,13 +87,14 @@ class FakeDialogs : public ExportDialogs {
 class FakeStep : public ExportFrameStep {
  public:
   FakeStep(EditorSession& s, int w, int h) : s_(s), w_(w), h_(h) {}
-  bool ShowFrame(int32_t index, bool render) override {
+  FrameShown ShowFrame(int32_t index, bool render) override {
     position = std::clamp(index, 0, s_.Model.FrameCount - 1);
     steps.push_back({position, render});
     exportingSeen = exportingSeen && s_.Exporting;
-    if (unreadable.count(position)) return false;
+    if (position == stopAt) s_.AbortRequested = true;  // "Stop" pressed while it is read
+    if (unreadable.count(position)) return FrameShown::Unreadable;
     s_.ShownPicture = Frame(position);
-    return true;
+    return FrameShown::Shown;
   }
   const Bitmap24& Picture() const override { return s_.ShownPicture; }
   Bitmap24 Frame(int i) const {
@@ -105,6 +106,7 @@ class FakeStep : public ExportFrameStep {
   int32_t position = 0;
   std::vector<std::pair<int32_t, bool>> steps;
   std::set<int32_t> unreadable;
+  int32_t stopAt = -1;
   bool exportingSeen = true;
 
  private:
@@ -298,6 +300,40 @@ TEST_F(ExportCommandTest, JpegExportTakesTheQualityAndGreyOfItsDialog) {
   const Color c = back.pixel(4, 4);
   EXPECT_EQ(ColorR(c), ColorG(c));
   EXPECT_EQ(ColorG(c), ColorB(c));
+}
+
+TEST_F(ExportCommandTest, NoExportStartsInsideARenderOrAPlayback) {
+  dialogs.to = 2;
+  FullFramesChooser chooser;
+  struct Case {
+    const char* what;
+    bool EditorSession::*running;
+  } cases[] = {
+      {"Preview or Render Frame", &EditorSession::Rendering},
+      {"a playback", &EditorSession::Playing},
+      {"a playback's last step", &EditorSession::PlaybackLoop},
+  };
+  for (const Case& c : cases) {
+    for (ExportKind kind : {ExportKind::Bmp, ExportKind::Jpg, ExportKind::Avi}) {
+      s.*c.running = true;
+      Run(kind);
+      s.*c.running = false;
+      EXPECT_TRUE(dialogs.asked.empty()) << c.what;
+      EXPECT_TRUE(step.steps.empty()) << c.what;
+      EXPECT_TRUE(Files().empty()) << c.what;
+    }
+  }
+  Run(ExportKind::Bmp);  // once it has ended
+  EXPECT_EQ(Files(), (std::vector<std::string>{"clip0000.BMP", "clip0001.BMP"}));
+}
+
+TEST_F(ExportCommandTest, AStopTheLoopDidNotTakeIsForgottenWhenTheExportEndsWithAnError) {
+  // "Stop" pressed while frame 2 is read, which fails: the loop never takes the request.
+  dialogs.to = 3;
+  step.stopAt = 1;
+  step.unreadable = {1};
+  EXPECT_EQ(ErrorText([&] { Run(ExportKind::Bmp); }), "Cannot read frame 2");
+  EXPECT_FALSE(s.AbortRequested);  // so the next Preview is not skipped
 }
 
 class AviExportCommandTest : public ExportCommandTest {

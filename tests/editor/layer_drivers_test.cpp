@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "render_fixture.h"
 
 namespace qv::test {
@@ -25,7 +27,7 @@ class LayerDriversTest : public RenderScene {
     tframe r;
     SetBlade(r);
     r.MixModes = 0x00020000;
-    LayerValues v = WorkingValues(r, 0);
+    LayerValues v = WorkingValues(r, 0, 0);
     v.Color1 = MakeColor(255, 0, 0);
     v.Color2 = MakeColor(0, 0, 255);
     return v;
@@ -226,6 +228,38 @@ TEST_F(LayerDriversTest, PictureEffectsSitInTheirRectangles) {
     EXPECT_TRUE(s.ShownPicture == expected) << c.effectMode;
   }
   EXPECT_TRUE(host.renderTimes.empty());
+}
+
+TEST_F(LayerDriversTest, EventsThatLeaveTheLayersFrameStopBothDriversBeforeTheyDraw) {
+  LayerValues clash;
+  clash.EffectMode = kEffectClash;
+  clash.Point1 = {30, 20};
+  clash.Point2 = {40, 26};
+  struct Case {
+    const char* what;
+    std::function<void()> event;  // handled while the driver lets events run
+    bool draws;
+  } cases[] = {
+      {"nothing happens", [] {}, true},
+      {"a frame change runs", [&] { s.OvertakeRender(); }, false},
+      {"the slider moves", [&] { host.frame = 1; }, false},
+      {"the record goes", [&] { SetLayerCount(s.Model, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    for (bool blade : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (blade ? ", blade" : ", clash"));
+      host = FakeRenderHost();
+      host.onPump = c.event;
+      s.RenderOvertaken = false;
+      SetLayerCount(s.Model, 1);
+      s.ShownPicture = Clean(0);
+      const bool drawn = blade ? RenderBladeLayer(s, host, Blade()) : RenderImageEffect(s, host, clash);
+      EXPECT_EQ(drawn, c.draws);
+      EXPECT_EQ(s.ShownPicture == Clean(0), !c.draws);
+      EXPECT_EQ(host.renderTimes.size(), blade && c.draws ? 1u : 0u);
+      EXPECT_EQ(host.pumps, 1);
+    }
+  }
 }
 
 TEST_F(LayerDriversTest, PictureEffectsThatDrawNothingOrFail) {

@@ -279,5 +279,19 @@ TEST_F(PlaybackTest, ACloseAskedDuringPlaybackIsCarriedOutAfterTheLoopAlsoAfterA
   }
 }
 
+TEST_F(PlaybackTest, ThePlayButtonsDoNothingWhileAnExportRuns) {
+  Frames(5);
+  host.frame = 2;
+  s.Exporting = true;
+  PlayForward(s, host);
+  PlayBackward(s, host);
+  PlayEvery(s, host, "2");
+  PlayEvery(s, host, "x");  // not even converted
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_EQ(host.pumps, 0);
+  EXPECT_EQ(host.frame, 2);
+  ExpectIdle();
+}
+
 }  // namespace
 }  // namespace qv

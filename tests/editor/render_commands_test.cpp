@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/frame_change.h"
 #include "editor/layer_drivers.h"
 #include "model/geometry.h"
+#include "frame_change_fake.h"
 #include "render_fixture.h"
 
 namespace qv::test {
@@ -343,19 +345,69 @@ TEST_F(RenderCommandsTest, ChangesMadeWhileLayersDrawEndRenderFrame) {
   host.onPump = [&] {
     if (host.pumps == 1) SetLayerCount(s.Model, 1);
   };
-  RenderFrame(s, host);
+  EXPECT_FALSE(RenderFrame(s, host));
   EXPECT_TRUE(s.ShownPicture == firstLayerOnly);
   EXPECT_EQ(host.pumps, 1);
 
-  // The slider moves while layer 0 is drawn: nothing of the other frame is drawn here.
+  // The slider moves while layer 0's driver lets events run: nothing more is drawn, not even
+  // layer 0.
   SetLayerCount(s.Model, 3);
   Blade(0, 1).MixModes = 3;
   host = FakeRenderHost();
   host.onPump = [&] { host.frame = 1; };
-  RenderFrame(s, host);
-  EXPECT_TRUE(s.ShownPicture == firstLayerOnly);
+  EXPECT_FALSE(RenderFrame(s, host));
+  EXPECT_TRUE(s.ShownPicture == Clean(0));
   EXPECT_EQ(host.pumps, 1);
   EXPECT_EQ(host.focusCount, 1);
+}
+
+// The frame change as the main window runs it, loading the frame's picture into the session.
+class LoadingPanel : public FakePanel {
+ public:
+  LoadingPanel(EditorSession& s, CurrentFrameHost& host) : s_(s), host_(host) {}
+  void LoadCurrentFrameImage() override { qv::LoadCurrentFrameImage(s_, frame, host_); }
+
+ private:
+  EditorSession& s_;
+  CurrentFrameHost& host_;
+};
+
+TEST_F(RenderCommandsTest, AFrameChangeInsideARenderLeavesTheNewFrameAsTheFrameChangeShowsIt) {
+  Blade(0, 0);
+  Blade(0, 1).MixModes = 3;
+  // Frame 1 has a colour source of its own and no blade source.
+  Record(1, 0).ColorSource = "other.bmp";
+  LoadingPanel panel(s, host);
+  struct Case {
+    const char* what;
+    bool (*render)(EditorSession&, RenderHost&);
+  } cases[] = {{"Render Frame", RenderFrame}, {"Preview", Preview}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host = FakeRenderHost();
+    panel.frame = 0;
+    s.CurrentColorSource = "color.bmp";
+    s.CurrentBladeSource = "small.bmp";
+    // The user steps to frame 1 while layer 0's driver lets events run.
+    host.onPump = [&] {
+      if (host.pumps > 1) return;
+      host.frame = panel.frame = 1;
+      FrameChange(s, panel);
+    };
+    EXPECT_FALSE(c.render(s, host));
+    EXPECT_TRUE(s.ShownPicture == Clean(1));  // nothing of frame 0 drawn over frame 1
+    EXPECT_EQ(host.pumps, 1);
+    // As the frame change outside a render leaves them: frame 1's colour source, and the blade
+    // source from before the render, not the one Render Frame drew layer 0 with.
+    EXPECT_EQ(s.CurrentColorSource, "other.bmp");
+    EXPECT_EQ(s.CurrentBladeSource, "small.bmp");
+    EXPECT_FALSE(s.Rendering);
+    EXPECT_FALSE(s.RenderOvertaken);
+    EXPECT_FALSE(s.SourcesBeforeRender);
+  }
+  // The next render of frame 1 runs to its end.
+  host.onPump = nullptr;
+  EXPECT_TRUE(RenderFrame(s, host));
 }
 
 TEST_F(RenderCommandsTest, ATinyProjectThroughRenderFrameEqualsItsPassesCalledDirectly) {
@@ -393,7 +445,7 @@ TEST_F(RenderCommandsTest, ATinyProjectThroughRenderFrameEqualsItsPassesCalledDi
   // Layer 2: "Image" of a picture/alpha pair ("Mix").
   PictureEffect(1, 2, kEffectImage, {20, 36}, {30, 36}, "pair.alpha", 2);
 
-  RenderFrame(s, host);
+  EXPECT_TRUE(RenderFrame(s, host));  // every layer drawn
 
   auto settings = [&](PassSettings p) {
     p.AntiAlias = true;

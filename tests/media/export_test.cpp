@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "base/bmp_file.h"
@@ -59,17 +60,24 @@ TEST(ExportNames, NumberedPicturesAndTheAviName) {
 class FakeFrames : public ExportFrameStep {
  public:
   FakeFrames(int count, int w = 6, int h = 4) : count_(count), w_(w), h_(h) {}
-  bool ShowFrame(int32_t index, bool render) override {
+  FrameShown ShowFrame(int32_t index, bool render) override {
     shown.push_back({index, render});
-    if (unreadable.count(index)) return false;
+    if (unreadable.count(index)) return FrameShown::Unreadable;
+    // Another frame shown while this one rendered: a wrong picture is left.
+    if (overtaken[index] > 0) {
+      --overtaken[index];
+      picture_ = FramePicture(0);
+      return FrameShown::Overtaken;
+    }
     picture_ = FramePicture(std::clamp(index, 0, count_ - 1));
-    return true;
+    return FrameShown::Shown;
   }
   const Bitmap24& Picture() const override { return picture_; }
   Bitmap24 FramePicture(int i) const { return test::TestPicture(w_, h_, i); }
 
   std::vector<std::pair<int32_t, bool>> shown;
   std::set<int32_t> unreadable;
+  std::map<int32_t, int> overtaken;  // how many of a frame's renders are overtaken
 
  private:
   int count_, w_, h_;
@@ -135,6 +143,31 @@ TEST(ExportLoop, AStopRequestEndsTheLoopAfterTheFrameItWasWriting) {
   EXPECT_EQ(writer.written, (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(writer.closes, 1);
   EXPECT_EQ(progress.events.back(), "hide");
+}
+
+TEST(ExportLoop, AFrameWhoseRenderWasOvertakenIsShownAgainAndAtLastStopsTheExport) {
+  {  // overtaken once: shown again, and only its own render is written
+    FakeFrames frames(4);
+    frames.overtaken[1] = kFrameRenderAttempts - 1;
+    RecordingWriter writer;
+    FakeProgress progress;
+    RunExportLoop(0, 2, frames, writer, progress);
+    EXPECT_EQ(writer.written, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(writer.pictures[1], frames.FramePicture(1));
+    EXPECT_EQ(frames.shown.size(), size_t(2 + kFrameRenderAttempts));
+  }
+  {  // overtaken every time: the export stops there, with what was written before kept whole
+    FakeFrames frames(4);
+    frames.overtaken[1] = kFrameRenderAttempts;
+    RecordingWriter writer;
+    FakeProgress progress;
+    EXPECT_EQ(ErrorText([&] { RunExportLoop(0, 2, frames, writer, progress); }),
+              "Frame 2 could not be rendered: another frame was shown while it was drawn");
+    EXPECT_EQ(writer.written, (std::vector<int32_t>{0}));
+    EXPECT_EQ(frames.shown.size(), size_t(1 + kFrameRenderAttempts));
+    EXPECT_EQ(writer.closes, 1);
+    EXPECT_EQ(progress.events.back(), "hide");
+  }
 }
 
 TEST(ExportLoop, AnErrorClosesTheWriterHidesTheProgressAndIsPassedOn) {

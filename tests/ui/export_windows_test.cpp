@@ -113,9 +113,9 @@ TEST_F(ExportWindowsTest, ProgressWindowShowsTheRangeAndTimesAndRefusesToBeClose
   p.ProcessFirstFrame = 149;
   p.ProcessLastFrame = 199;
   p.show();
-  EXPECT_EQ(p.Gauge1->minimum(), 149);
-  EXPECT_EQ(p.Gauge1->maximum(), 199);
-  EXPECT_EQ(p.Gauge1->value(), 149);
+  EXPECT_EQ(p.Gauge1->minimum(), 0);  // the gauge shows the percentage done
+  EXPECT_EQ(p.Gauge1->maximum(), 100);
+  EXPECT_EQ(p.Gauge1->value(), 0);
   EXPECT_TRUE(p.Timer1->isActive());
   EXPECT_EQ(p.Timer1->interval(), 400);
 
@@ -126,7 +126,8 @@ TEST_F(ExportWindowsTest, ProgressWindowShowsTheRangeAndTimesAndRefusesToBeClose
   now += std::chrono::seconds(6);
   frame = 174;
   p.Timer1Timer();
-  EXPECT_EQ(p.Gauge1->value(), 174);
+  EXPECT_EQ(p.Gauge1->value(), 50);
+  EXPECT_EQ(FromQ(p.Gauge1->text()), "50%");
   EXPECT_EQ(FromQ(p.Label4->text()), "00:00:10");
   EXPECT_EQ(FromQ(p.Label5->text()), "00:00:20");
   EXPECT_EQ(FromQ(p.Label6->text()), "00:00:10");
@@ -142,6 +143,23 @@ TEST_F(ExportWindowsTest, ProgressWindowShowsTheRangeAndTimesAndRefusesToBeClose
   EXPECT_TRUE(app.Session.AbortRequested);
   EXPECT_FALSE(p.isVisible());
   EXPECT_FALSE(p.Timer1->isActive());
+}
+
+TEST_F(ExportWindowsTest, ProgressWindowShowsNoProgressForAOneFrameRange) {
+  TForm17& p = *app.Form17;
+  int32_t frame = 0;
+  p.FramePosition = [&] { return frame; };
+  for (int32_t only : {5, 0}) {
+    SCOPED_TRACE(only);
+    frame = only;
+    p.ProcessFirstFrame = p.ProcessLastFrame = only;
+    p.show();
+    p.Timer1Timer();
+    EXPECT_EQ(p.Gauge1->value(), 0);
+    EXPECT_EQ(p.Gauge1->maximum(), 100);  // not Qt's busy bar
+    EXPECT_EQ(FromQ(p.Gauge1->text()), "0%");
+    p.hide();
+  }
 }
 
 TEST_F(ExportWindowsTest, MarkInAndOutFillTheRangeAndShowTheSelectionOnTheFrameSlider) {
