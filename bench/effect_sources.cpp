@@ -15,6 +15,10 @@
 //                      each ten frames a call
 //   ExportRun:         resolving a list source on every frame of a run of N equal names, per
 //                      frame, with and without the memo: flat with it, growing with N without
+//   ExportCommand:     the export command (an uncompressed AVI of 1 x 1 frames) over a run of N
+//                      equal names,
+//                      each frame resolving the list through the session as Render Frame's
+//                      drivers do, per frame: the memo the export lends keeps it flat in N
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
@@ -31,6 +35,10 @@
 #include "base/error.h"
 #include "base/jpeg_file.h"
 #include "bench/frame_bench.h"
+#include "editor/export_command.h"
+#include "editor/session.h"
+#include "media/avi_writer.h"
+#include "media/codec_list.h"
 #include "effectimages/effect_clip.h"
 #include "effectimages/effect_sources.h"
 #include "media/davi.h"
@@ -266,6 +274,78 @@ void BM_ExportRun(benchmark::State& state) {
   state.counters["us_per_frame"] = total * 1000.0 / double(state.iterations()) / frames;
 }
 
+// The export's side of the windows: every question answered at once, nothing shown.
+class ExportAnswers : public qv::ExportDialogs, public qv::ExportProgress {
+ public:
+  ExportAnswers(int32_t frames, std::string file) : frames_(frames), file_(std::move(file)) {}
+  void PresetOutputSize(int32_t, int32_t) override {}
+  bool AskJpegQuality() override { return true; }
+  int32_t JpegQuality() const override { return 90; }
+  bool JpegGrayscale() const override { return false; }
+  bool AskFrameRange(int32_t& from, int32_t& to) override {
+    from = 1;
+    to = frames_;
+    return true;
+  }
+  bool AskImageProperties() override { return true; }
+  std::string WidthMultipleText() const override { return "1"; }
+  std::string HeightMultipleText() const override { return "1"; }
+  std::string FrameRateText() const override { return "25"; }
+  std::string OutputWidthText() const override { return "1"; }
+  std::string OutputHeightText() const override { return "1"; }
+  bool ResampleOutput() const override { return false; }
+  std::optional<std::string> AskFileName() override { return file_; }
+  bool ConfirmReplace(const std::string&) override { return true; }
+  void UntickAutoPreview() override {}
+  void ExportRunning(bool) override {}
+  void Show(int32_t, int32_t) override {}
+  bool Pump() override { return false; }
+  void Hide() override {}
+
+ private:
+  int32_t frames_;
+  std::string file_;
+};
+
+// A frame of the export: the list resolved through the session's context, as a pass does.
+class ResolvingStep : public qv::ExportFrameStep {
+ public:
+  explicit ResolvingStep(qv::EditorSession& s) : s_(s) { s_.ShownPicture = qv::Bitmap24(1, 1); }
+  bool ShowFrame(int32_t index, bool) override {
+    qv::EffectSourceContext ctx = s_.SourceContext(index);
+    benchmark::DoNotOptimize(qv::ResolveAnimatedSource(ctx, "hd.mot", true, 0));
+    return true;
+  }
+  const qv::Bitmap24& Picture() const override { return s_.ShownPicture; }
+
+ private:
+  qv::EditorSession& s_;
+};
+
+void BM_ExportCommand(benchmark::State& state) {
+  const int frames = int(state.range(0));
+  qv::test::TempDir out;
+  qv::EditorSession s(std::filesystem::path(TheFiles().picts).parent_path().string() + "/");
+  s.Model.SetFrameCount(frames);
+  qv::SetLayerCount(s.Model, 1);
+  for (int f = 0; f < frames; ++f) s.Model.Record(f, 0)->ColorSource = "hd.mot";
+  ExportAnswers answers(frames, out.File("run.avi"));
+  ResolvingStep step(s);
+  const qv::CompressorChooser previous = qv::GetCompressorChooser();
+  qv::SetCompressorChooser([](const std::vector<qv::CodecEntry>& offered, int, int, qv::CompressorSettings& c) {
+    c.Entry = qv::FindCompressor(offered, qv::kUncompressedFourCC);
+    return true;
+  });
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    qv::RunExport(qv::ExportKind::Avi, s, answers, step, answers);
+    total += MsSince(t0);
+  }
+  qv::SetCompressorChooser(previous);
+  state.counters["us_per_frame"] = total * 1000.0 / double(state.iterations()) / frames;
+}
+
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PassJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -278,5 +358,6 @@ BENCHMARK(BM_ExportRun)
     ->ArgNames({"frames", "memo"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_ExportCommand)->ArgName("frames")->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

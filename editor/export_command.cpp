@@ -18,12 +18,15 @@ namespace {
 
 // Marks the export as running from the first change it makes until it ends, however it ends.
 // A stop asked for before it started is forgotten; one asked for from here on (also while the
-// compressor chooser is open) ends it after its first frame.
+// compressor chooser is open) ends it after its first frame. While it runs, the session counts
+// the runs of list and clip sources in a memo of this export's own, so that going forward frame
+// by frame each run is walked once, not back from every frame.
 class RunningExport {
  public:
-  RunningExport(EditorSession& s, ExportDialogs& dialogs) : s_(s), dialogs_(dialogs) {
+  RunningExport(EditorSession& s, ExportDialogs& dialogs) : s_(s), dialogs_(dialogs), lent_(s.SourceRuns) {
     s_.AbortRequested = false;
     s_.Exporting = true;
+    s_.SourceRuns = &runs_;
     dialogs_.ExportRunning(true);
   }
   ~RunningExport() {
@@ -31,6 +34,7 @@ class RunningExport {
     // Preview.
     s_.AbortRequested = false;
     s_.Exporting = false;
+    s_.SourceRuns = lent_;
     dialogs_.ExportRunning(false);
   }
   RunningExport(const RunningExport&) = delete;
@@ -39,6 +43,8 @@ class RunningExport {
  private:
   EditorSession& s_;
   ExportDialogs& dialogs_;
+  SourceRunMemo runs_;
+  SourceRunMemo* lent_;  // what the session held before
 };
 
 // The writer of a range without frames: the loop never calls it.

@@ -39,6 +39,7 @@ void ShowRecord(EditorSession& s, FrameChangeHost& host, RecordIndex at, const s
     InterpolateFrame(s.Model.Timeline, at.Frame, at.Layer, p[0], p[1], p[2], p[3], width1, width2, lightness,
                      effectMode, pointsMode, mixModes);
     // It may have filled the stored record's empty sources.
+    s.SourcesFilledIn(at.Frame, at.Layer);
     record = *s.Model.Record(at.Frame, at.Layer);
   }
 

@@ -1,8 +1,10 @@
 #include "editor/frame_list.h"
 
 #include <algorithm>
-#include <map>
+#include <deque>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/error.h"
 #include "base/numbers.h"
@@ -133,17 +135,104 @@ std::vector<std::string> TextLines(const std::string& text) {
   return lines;
 }
 
+namespace {
+
+// Gives lines the entries they stand for where the window showed an entry differently from its
+// bytes (an entry that is not UTF-8 shows replacement characters). Two different entries can
+// read alike there, so a line is matched by where it stands before it is matched by its text.
+class EditedLines {
+ public:
+  EditedLines(std::vector<std::string> lines, const std::vector<std::string>& before,
+              const std::function<std::string(const std::string&)>& shownAs)
+      : lines_(std::move(lines)), before_(before), entryOf_(lines_.size(), kNone) {
+    shown_.reserve(before_.size());
+    for (const std::string& entry : before_) shown_.push_back(shownAs(entry));
+  }
+
+  std::vector<std::string> Entries() {
+    // The lines at the start and at the end that still show the entries there are those entries.
+    size_t head = 0;
+    while (head < lines_.size() && head < before_.size() && lines_[head] == shown_[head]) {
+      Take(head, head);
+      ++head;
+    }
+    size_t tail = 0;
+    while (head + tail < lines_.size() && head + tail < before_.size() &&
+           lines_[lines_.size() - 1 - tail] == shown_[before_.size() - 1 - tail]) {
+      Take(lines_.size() - 1 - tail, before_.size() - 1 - tail);
+      ++tail;
+    }
+    MatchBetween(head, lines_.size() - tail, before_.size() - tail);
+    MatchUnambiguous();
+    std::vector<std::string> entries;
+    entries.reserve(lines_.size());
+    for (size_t i = 0; i < lines_.size(); ++i)
+      entries.push_back(entryOf_[i] == kNone ? std::move(lines_[i]) : before_[entryOf_[i]]);
+    return entries;
+  }
+
+ private:
+  static constexpr size_t kNone = size_t(-1);
+
+  void Take(size_t line, size_t entry) { entryOf_[line] = entry; }
+
+  // Lines [first, lineEnd) against entries [first, entryEnd), where the edit happened. Lines
+  // that were only moved keep the order of entries that read alike (the k-th line showing a text
+  // is the k-th entry that showed it). Where lines were typed over, a line still showing the
+  // entry in its own place is that entry, and the rest pair up in order.
+  void MatchBetween(size_t first, size_t lineEnd, size_t entryEnd) {
+    std::vector<bool> taken(before_.size(), false);
+    if (lineEnd - first == entryEnd - first && !OnlyMoved(first, lineEnd, entryEnd)) {
+      for (size_t i = first; i < lineEnd; ++i)
+        if (lines_[i] == shown_[i]) {
+          Take(i, i);
+          taken[i] = true;
+        }
+    }
+    std::unordered_map<std::string_view, std::deque<size_t>> free;
+    for (size_t e = first; e < entryEnd; ++e)
+      if (!taken[e]) free[shown_[e]].push_back(e);
+    for (size_t i = first; i < lineEnd; ++i) {
+      if (entryOf_[i] != kNone) continue;
+      const auto it = free.find(lines_[i]);
+      if (it == free.end() || it->second.empty()) continue;
+      Take(i, it->second.front());
+      it->second.pop_front();
+    }
+  }
+
+  bool OnlyMoved(size_t first, size_t lineEnd, size_t entryEnd) const {
+    std::vector<std::string_view> lines(lines_.begin() + ptrdiff_t(first), lines_.begin() + ptrdiff_t(lineEnd));
+    std::vector<std::string_view> shown(shown_.begin() + ptrdiff_t(first), shown_.begin() + ptrdiff_t(entryEnd));
+    std::sort(lines.begin(), lines.end());
+    std::sort(shown.begin(), shown.end());
+    return lines == shown;
+  }
+
+  // A line left over (a further copy) is the entry that showed like it, where only one did.
+  void MatchUnambiguous() {
+    std::unordered_map<std::string_view, size_t> only;  // kNone where different entries read alike
+    for (size_t e = 0; e < before_.size(); ++e) {
+      const auto [it, added] = only.emplace(shown_[e], e);
+      if (!added && it->second != kNone && before_[it->second] != before_[e]) it->second = kNone;
+    }
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (entryOf_[i] != kNone) continue;
+      if (const auto it = only.find(lines_[i]); it != only.end() && it->second != kNone) Take(i, it->second);
+    }
+  }
+
+  std::vector<std::string> lines_;
+  const std::vector<std::string>& before_;
+  std::vector<std::string> shown_;
+  std::vector<size_t> entryOf_;  // per line, the entry it stands for, or kNone for its own text
+};
+
+}  // namespace
+
 std::vector<std::string> EntriesFromEditedText(const std::string& text, const std::vector<std::string>& before,
                                                const std::function<std::string(const std::string&)>& shownAs) {
-  std::map<std::string, std::string> original;
-  for (const std::string& entry : before) {
-    std::string shown = shownAs(entry);
-    if (shown != entry) original.emplace(std::move(shown), entry);
-  }
-  std::vector<std::string> entries = TextLines(text);
-  for (std::string& line : entries)
-    if (auto it = original.find(line); it != original.end()) line = it->second;
-  return entries;
+  return EditedLines(TextLines(text), before, shownAs).Entries();
 }
 
 void FrameListReplace(EditorSession& s, std::vector<std::string> entries) {

@@ -50,8 +50,11 @@ std::string FrameListText(const std::vector<std::string>& list);
 // further line; empty lines between stay.
 std::vector<std::string> TextLines(const std::string& text);
 // The edited text as entries. The window shows byte strings that are not valid UTF-8 with
-// replacement characters; a line that still reads as an entry was shown (`shownAs` gives how an
-// entry reads in the window) is that entry, so entries the user did not touch keep their bytes.
+// replacement characters (`shownAs` gives how an entry reads in the window), so two different
+// entries may read alike. A line the user did not touch is the entry it stood for: lines that
+// still show the entry in their place (from the start, from the end, and in a stretch typed
+// over), then lines that were moved, in the order of the entries that read like them; a further
+// line is the one entry reading like it, where only one did; any other line is its text.
 std::vector<std::string> EntriesFromEditedText(const std::string& text, const std::vector<std::string>& before,
                                                const std::function<std::string(const std::string&)>& shownAs);
 // Edit's OK: the list becomes `entries`.

@@ -50,6 +50,7 @@ class CurrentSourcesKept {
 void Interpolate(EditorSession& s, int32_t frame, LayerValues& v) {
   InterpolateFrame(s.Model.Timeline, frame, v.Layer, v.Point1, v.Point2, v.Point3, v.Point4, v.Width1,
                    v.Width2, v.Lightness, v.EffectMode, v.PointsMode, v.MixModes);
+  s.SourcesFilledIn(frame, v.Layer);
 }
 
 // The quad mode, the motion quad of "Render 2 points as 4", and the driver of the effect mode,

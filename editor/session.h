@@ -140,8 +140,16 @@ class EditorSession {
   // Gives the current sources kept in SourcesBeforeRender back (once; nothing when none are kept).
   void RestoreSourcesBeforeRender();
 
-  // Every command that changes project data calls this.
-  void MarkProjectChanged() { ProjectChanged = true; }
+  // Every command that changes project data calls this. The runs a loop counts as it goes may
+  // have changed with the records, so they are counted again.
+  void MarkProjectChanged() {
+    ProjectChanged = true;
+    if (SourceRuns) SourceRuns->Reset();
+  }
+  // Interpolation filled in the sources of record (frame, layer), which marks nothing changed.
+  void SourcesFilledIn(int32_t frame, int32_t layer) {
+    if (SourceRuns) SourceRuns->RecordChanged(frame, layer);
+  }
 
   // File > New, logic side: no frames (the layer count and the frame list stay), the project
   // marked changed, the undo list back to its start entry.

@@ -18,11 +18,15 @@ enum class SourceField { Color, Blade };
 
 // Remembers, per layer and field, the run found on the last frame asked for. Asking again for
 // the same name on that frame or a later one then compares only the frames since, instead of
-// walking back over the whole run, so an export going forward counts each run once. The remembered runs describe the
-// timeline as it was: whoever changes records while keeping a memo calls Reset.
+// walking back over the whole run, so an export going forward counts each run once. The
+// remembered runs describe the timeline as it was: whoever changes records while keeping a memo
+// calls Reset, or RecordChanged for one record.
 class SourceRunMemo {
  public:
   void Reset() { entries_.clear(); }
+  // The record (frame, layer) changed: the runs of that layer remembered on a later frame may
+  // cover it and are forgotten. Runs remembered on that frame or an earlier one end before it.
+  void RecordChanged(int64_t frame, int32_t layer);
 
  private:
   friend int32_t SourceRunOffset(const TimelineModel&, int32_t, int32_t, SourceField, std::string_view,

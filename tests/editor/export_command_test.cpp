@@ -19,11 +19,15 @@ extern "C" {
 #include "base/bmp_file.h"
 #include "base/jpeg_file.h"
 #include "base/error.h"
+#include "editor/edit_commands.h"
+#include "editor/render_commands.h"
 #include "editor/session.h"
 #include "media/avi_reader.h"
 #include "media/avi_writer.h"
 #include "media/export_names.h"
+#include "render_fixture.h"
 #include "tests/base/error_text.h"
+#include "tests/media/avi_fixture.h"
 
 namespace qv {
 namespace {
@@ -287,6 +291,165 @@ TEST_F(ExportCommandTest, TheExportIsMarkedRunningOnlyWhileItWritesAndEvenWhenIt
   EXPECT_EQ(dialogs.asked.back(), "done");
   EXPECT_EQ(Files(), (std::vector<std::string>{"clip0000.BMP"}));
   EXPECT_EQ(progress.hides, 1);
+}
+
+// Exports of a project whose layers take a picture list and a clip as sources: every frame is
+// rendered as Render Frame draws it, and the runs of the sources are counted with the export's
+// memo. What it writes must be what Render Frame of each frame in turn gives without one.
+class ExportSourceRunsTest : public test::RenderScene {
+ protected:
+  static constexpr int kFrames = 40;
+
+  // Render Frame of each exported frame, with what it showed and whether a memo was lent.
+  class RenderingStep : public ExportFrameStep {
+   public:
+    RenderingStep(EditorSession& s, test::FakeRenderHost& host) : s_(s), host_(host) {}
+    bool ShowFrame(int32_t index, bool render) override {
+      memoLent = memoLent && s_.SourceRuns != nullptr;
+      host_.frame = index;
+      if (render) RenderFrame(s_, host_);
+      pictures.push_back(s_.ShownPicture);
+      return s_.FrameDelivered;
+    }
+    const Bitmap24& Picture() const override { return s_.ShownPicture; }
+    std::vector<Bitmap24> pictures;
+    bool memoLent = true;
+
+   private:
+    EditorSession& s_;
+    test::FakeRenderHost& host_;
+  };
+
+  void SetUp() override {
+    av_log_set_level(AV_LOG_ERROR);
+    MakeFrames(kFrames, 2);
+    PictFile("a.bmp", test::PatternPicture(8, 6, 40));
+    PictFile("b.bmp", test::PatternPicture(8, 6, 120));
+    PictFile("c.bmp", test::PatternPicture(8, 6, 200));
+    PictFile("blade.bmp", test::PatternPicture(6, 4, 30));
+    PictText("three.mot", "a.bmp\r\nb.bmp\r\nc.bmp\r\n");
+    test::RawAviOptions clip;
+    clip.width = 16, clip.height = 12, clip.frames = 7;
+    test::WriteRawAvi(Pict("clip.avi"), clip);
+    for (int f = 0; f < kFrames; ++f) {
+      // Layer 0: the list in the colour pass, broken on frame 17, which is no keyframe and names
+      // no source; layer 1 below it: the clip in the colour pass from frame 5 on, the list in the
+      // blade pass.
+      tframe& upper = Record(f, 0);
+      upper.BladeSource = "blade.bmp";
+      upper.MixModes = 0x00020000;
+      tframe& lower = Record(f, 1);
+      test::SetBlade(lower);
+      lower.Point1 = {10, 38};
+      lower.Point2 = {50, 36};
+      lower.ColorSource = f < 5 ? "" : "clip.avi";
+      lower.BladeSource = "three.mot";
+      if (f == 17) continue;
+      test::SetBlade(upper);
+      upper.ColorSource = "three.mot";
+    }
+    dialogs.fileName = Folder() + "out.bmp";
+  }
+
+  // Render Frame of every frame in turn, with `between` run after each frame as the export's
+  // message pump would.
+  std::vector<Bitmap24> RenderEachFrame(const std::function<void(int)>& between) {
+    std::vector<Bitmap24> pictures;
+    for (int f = 0; f < kFrames; ++f) {
+      host.frame = f;
+      RenderFrame(s, host);
+      pictures.push_back(s.ShownPicture);
+      between(f);
+    }
+    return pictures;
+  }
+  // The export of 1-based frames from..to, with `between` run in its message pump after each frame.
+  std::vector<Bitmap24> Export(int32_t from, int32_t to, const std::function<void(int)>& between) {
+    dialogs.from = from;
+    dialogs.to = to;
+    RenderingStep step(s, host);
+    PumpRunning progress(s, host, between);
+    RunExport(ExportKind::Bmp, s, dialogs, step, progress);
+    EXPECT_TRUE(step.memoLent);
+    EXPECT_EQ(s.SourceRuns, nullptr);
+    return step.pictures;
+  }
+  // The progress window whose pump runs `between` with the frame just written.
+  class PumpRunning : public ExportProgress {
+   public:
+    PumpRunning(EditorSession& s, test::FakeRenderHost& host, std::function<void(int)> between)
+        : s_(s), host_(host), between_(std::move(between)) {}
+    void Show(int32_t, int32_t) override {}
+    bool Pump() override {
+      EXPECT_NE(s_.SourceRuns, nullptr);
+      between_(host_.frame);
+      return false;
+    }
+    void Hide() override {}
+
+   private:
+    EditorSession& s_;
+    test::FakeRenderHost& host_;
+    std::function<void(int)> between_;
+  };
+
+  static void ExpectSame(const std::vector<Bitmap24>& exported, const std::vector<Bitmap24>& rendered) {
+    ASSERT_EQ(exported.size(), rendered.size());
+    for (size_t f = 0; f < exported.size(); ++f) EXPECT_TRUE(exported[f] == rendered[f]) << "frame " << f;
+  }
+
+  FakeDialogs dialogs;
+};
+
+TEST_F(ExportSourceRunsTest, TheExportWritesWhatRenderFrameOfEachFrameGives) {
+  const ttimeline records = s.Model.Timeline;
+  const std::vector<Bitmap24> rendered = RenderEachFrame([](int) {});
+  // The sources animate: the list's three pictures, and the clip, differ from frame to frame.
+  EXPECT_FALSE(rendered[6] == rendered[7]);
+  EXPECT_FALSE(rendered[7] == rendered[8]);
+  EXPECT_FALSE(rendered[6] == rendered[9]);
+  ASSERT_EQ(s.Model.Timeline, records);
+  ExpectSame(Export(1, kFrames, [](int) {}), rendered);
+
+  // Each export starts with a fresh memo: records changed before the next one count, also in
+  // its first frames, right after those the last one ended with.
+  const std::vector<Bitmap24> firstHalf = Export(1, kFrames / 2, [](int) {});
+  ExpectSame(firstHalf, {rendered.begin(), rendered.begin() + kFrames / 2});
+  for (int f = 0; f < kFrames / 2 - 1; f += 3) s.Model.Record(f, 1)->BladeSource = "three.mot ";
+  const std::vector<Bitmap24> changed = RenderEachFrame([](int) {});
+  ExpectSame(Export(kFrames / 2 + 1, kFrames, [](int) {}), {changed.begin() + kFrames / 2, changed.end()});
+  EXPECT_FALSE(changed[kFrames / 2] == rendered[kFrames / 2]);
+}
+
+// Records changed while the export lets messages run (a paste, which marks the project changed;
+// interpolation of a frame the user went back to, which does not) count from then on.
+TEST_F(ExportSourceRunsTest, ChangesWhileTheExportRunsAreCounted) {
+  const ttimeline records = s.Model.Timeline;
+  const auto edits = [this](int frame) {
+    if (frame == 12) {
+      // A paste breaks the list's run on an earlier frame.
+      s.LayerClipboard = *s.Model.Record(3, 0);
+      s.LayerClipboard.ColorSource = "b.bmp";
+      PasteLayer(s, 6, "0");
+    }
+    if (frame == 25) {
+      // The user goes back to frame 17 and looks at it with keyframe editing: interpolation fills
+      // its empty source in from the keyframe before, which joins the list's two runs.
+      const int32_t at = host.frame;
+      host.frame = 17;
+      host.keyframeEditing = true;
+      Preview(s, host);
+      host.keyframeEditing = false;
+      host.frame = at;
+      ASSERT_EQ(Record(17, 0).ColorSource, "three.mot");
+    }
+  };
+  const std::vector<Bitmap24> rendered = RenderEachFrame(edits);
+  const ttimeline edited = s.Model.Timeline;
+  s.Model.Timeline = records;
+  const std::vector<Bitmap24> exported = Export(1, kFrames, edits);
+  EXPECT_EQ(s.Model.Timeline, edited);
+  ExpectSame(exported, rendered);
 }
 
 TEST_F(ExportCommandTest, JpegExportTakesTheQualityAndGreyOfItsDialog) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include "base/error.h"
 #include "editor/frame_entry.h"
 #include "editor/session.h"
@@ -275,19 +277,64 @@ TEST_F(FrameListEditTest, TheListAsText) {
   EXPECT_FALSE(Marks([&] { FrameListReplace(s, TextLines(FrameListText(s.Model.FrameList))); }));
 }
 
+// How the window shows an entry and gives it back: read as UTF-8, bytes that are not UTF-8
+// become replacement characters.
+std::string ShownInWindow(const std::string& entry) {
+  return QString::fromUtf8(entry.data(), qsizetype(entry.size())).toUtf8().toStdString();
+}
+
 TEST_F(FrameListEditTest, EntriesTheWindowCannotShowKeepTheirBytes) {
   // A Windows project's entry in its ANSI code page: the window shows it with a replacement
   // character, so the line it gives back differs from the entry.
   const std::string ansi = "C:\\clips\\t\xE9te.avi/1";
-  auto shown = [](const std::string& e) {
-    std::string out;
-    for (char c : e) out += (c & 0x80) ? std::string("\xEF\xBF\xBD") : std::string(1, c);
-    return out;
-  };
-  const std::string text = "new.bmp\n" + shown(ansi) + "\n";
-  EXPECT_EQ(EntriesFromEditedText(text, {ansi, "old.bmp"}, shown), (List{"new.bmp", ansi}));
+  const std::string text = "new.bmp\n" + ShownInWindow(ansi) + "\n";
+  EXPECT_EQ(EntriesFromEditedText(text, {ansi, "old.bmp"}, ShownInWindow), (List{"new.bmp", ansi}));
   // A line the user typed with that character stays as typed when no entry read like it.
-  EXPECT_EQ(EntriesFromEditedText(shown(ansi), {"old.bmp"}, shown), (List{shown(ansi)}));
+  EXPECT_EQ(EntriesFromEditedText(ShownInWindow(ansi), {"old.bmp"}, ShownInWindow), (List{ShownInWindow(ansi)}));
+}
+
+// Two entries that differ only in bytes the window cannot show read alike there: each line keeps
+// the entry it stood for, wherever the edit left it.
+TEST_F(FrameListEditTest, LookalikeEntriesStayApartThroughAnEdit) {
+  const std::string a = "Szene_\xE4.avi/1", o = "Szene_\xF6.avi/1";
+  const std::string shown = ShownInWindow(a);
+  ASSERT_EQ(shown, ShownInWindow(o));
+  struct Case {
+    const char* what;
+    List before, lines, after;
+  };
+  const Case cases[] = {
+      {"untouched", {a, o}, {shown, shown}, {a, o}},
+      {"untouched among others", {"x.bmp", a, "y.bmp", o}, {"x.bmp", shown, "y.bmp", shown}, {"x.bmp", a, "y.bmp", o}},
+      {"a line between edited", {a, "x.bmp", o}, {shown, "z.bmp", shown}, {a, "z.bmp", o}},
+      {"lines around edited", {"x.bmp", a, o, "y.bmp"}, {"x2.bmp", shown, shown, "y2.bmp"}, {"x2.bmp", a, o, "y2.bmp"}},
+      {"the first of them typed over", {"x.bmp", a, o, "y.bmp"}, {"x2.bmp", "z.bmp", shown, "y2.bmp"},
+       {"x2.bmp", "z.bmp", o, "y2.bmp"}},
+      {"a line in front deleted", {"x.bmp", a, o}, {shown, shown}, {a, o}},
+      {"a line between deleted", {a, "x.bmp", o}, {shown, shown}, {a, o}},
+      {"a line moved in front", {a, o, "y.bmp"}, {"y.bmp", shown, shown}, {"y.bmp", a, o}},
+      {"a line moved between", {"y.bmp", a, o}, {shown, "y.bmp", shown}, {a, "y.bmp", o}},
+      {"a line added between", {a, o}, {shown, "new.bmp", shown}, {a, "new.bmp", o}},
+      // The text cannot tell which of two lookalike lines went: the one left keeps its own bytes.
+      {"one of them deleted", {a, o}, {shown}, {a}},
+      // A further copy of one entry is that entry; a further line that could be either is as typed.
+      {"a copy of one", {a, "x.bmp"}, {shown, "x.bmp", shown}, {a, "x.bmp", a}},
+      {"a third lookalike line", {a, o}, {shown, shown, shown}, {a, o, shown}},
+      // An entry that is valid UTF-8 and reads like the other stays itself.
+      {"a valid entry reading alike", {shown, a}, {shown, shown}, {shown, a}},
+      {"a valid entry reading alike, moved", {shown, a, "x.bmp"}, {"x.bmp", shown, shown}, {"x.bmp", shown, a}},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\n";
+    EXPECT_EQ(EntriesFromEditedText(text, c.before, ShownInWindow), c.after) << c.what;
+  }
+
+  // Edit then OK with nothing typed changes nothing.
+  s.Model.FrameList = {a, "v.avi/2", o};
+  const std::string untouched = ShownInWindow(FrameListText(s.Model.FrameList));
+  EXPECT_FALSE(Marks([&] { FrameListReplace(s, EntriesFromEditedText(untouched, s.Model.FrameList, ShownInWindow)); }));
+  EXPECT_EQ(s.Model.FrameList, (List{a, "v.avi/2", o}));
 }
 
 // What OK does to the main window, in order.

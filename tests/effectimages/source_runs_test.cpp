@@ -104,5 +104,32 @@ TEST(SourceRuns, MemoOnlyLooksAtTheNewFramesGoingForward) {
   EXPECT_EQ(SourceRunOffset(t, 60, 0, SourceField::Color, "a.mot", &memo), 10);
 }
 
+// A changed record makes the memo forget the runs of its layer that may cover it, and only those:
+// a change on the frame being counted (interpolation filling it in) keeps the memo going.
+TEST(SourceRuns, AChangedRecordForgetsTheRunsThatCoverIt) {
+  TimelineModel t = MakeTimeline(100, 2);
+  for (int f = 0; f < 100; ++f)
+    for (int l = 0; l < 2; ++l) t.Record(f, l)->ColorSource = t.Record(f, l)->BladeSource = "a.mot";
+  t.Record(20, 0)->ColorSource = t.Record(20, 0)->BladeSource = "";
+  SourceRunMemo memo;
+  for (SourceField field : {SourceField::Color, SourceField::Blade}) {
+    EXPECT_EQ(SourceRunOffset(t, 50, 0, field, "a.mot", &memo), 29);
+    EXPECT_EQ(SourceRunOffset(t, 50, 1, field, "a.mot", &memo), 50);
+  }
+  // The gap at frame 20 is filled in: both fields of layer 0 count again, layer 1 is untouched.
+  t.Record(20, 0)->ColorSource = t.Record(20, 0)->BladeSource = "a.mot";
+  t.Record(30, 1)->ColorSource = t.Record(30, 1)->BladeSource = "x";  // behind the memo's back
+  memo.RecordChanged(20, 0);
+  for (SourceField field : {SourceField::Color, SourceField::Blade}) {
+    EXPECT_EQ(SourceRunOffset(t, 51, 0, field, "a.mot", &memo), 51);
+    EXPECT_EQ(SourceRunOffset(t, 51, 1, field, "a.mot", &memo), 51);  // the walk would stop at 30
+  }
+  // A change on the frame the memo stands at, or after it, forgets nothing.
+  memo.RecordChanged(51, 0);
+  memo.RecordChanged(70, 0);
+  t.Record(10, 0)->ColorSource = "x";
+  EXPECT_EQ(SourceRunOffset(t, 52, 0, SourceField::Color, "a.mot", &memo), 52);
+}
+
 }  // namespace
 }  // namespace qv

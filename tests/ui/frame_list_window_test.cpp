@@ -222,6 +222,30 @@ TEST_F(FrameListWindowTest, EditShowsTheListAsTextAndTakesItsLinesOnOk) {
   EXPECT_TRUE(S().ProjectChanged);
 }
 
+// Two entries that are not UTF-8 read alike in the memo: OK with nothing typed keeps both, and
+// an edit of another line keeps them too.
+TEST_F(FrameListWindowTest, EditKeepsEntriesThatReadAlike) {
+  const std::string a = "Szene_\xE4.avi/1", o = "Szene_\xF6.avi/1";
+  SetList({a, "v.avi/2", o});
+  QString memo;
+  test::ModalAnswerer ok([&](QWidget*) {
+    memo = app.Form12->Memo1->toPlainText();
+    app.Form12->Button1->click();
+  });
+  test::Click(f2().SpeedButton8);
+  EXPECT_EQ(memo, QString::fromUtf8("Szene_\uFFFD.avi/1\nv.avi/2\nSzene_\uFFFD.avi/1\n"));
+  EXPECT_EQ(S().Model.FrameList, (std::vector<std::string>{a, "v.avi/2", o}));
+  EXPECT_FALSE(S().ProjectChanged);
+
+  test::ModalAnswerer edit([&](QWidget*) {
+    app.Form12->Memo1->setPlainText(app.Form12->Memo1->toPlainText().replace("v.avi/2", "w.avi/3"));
+    app.Form12->Button1->click();
+  });
+  test::Click(f2().SpeedButton8);
+  EXPECT_EQ(S().Model.FrameList, (std::vector<std::string>{a, "w.avi/3", o}));
+  EXPECT_TRUE(S().ProjectChanged);
+}
+
 TEST_F(FrameListWindowTest, CreateAviSynthScript) {
   QDir(QString::fromStdString(Dir())).mkdir("vids");
   const std::string video = Dir() + "vids/clip.mpg";
