@@ -311,10 +311,10 @@ class ExportAnswers : public qv::ExportDialogs, public qv::ExportProgress {
 class ResolvingStep : public qv::ExportFrameStep {
  public:
   explicit ResolvingStep(qv::EditorSession& s) : s_(s) { s_.ShownPicture = qv::Bitmap24(1, 1); }
-  bool ShowFrame(int32_t index, bool) override {
+  qv::FrameShown ShowFrame(int32_t index, bool) override {
     qv::EffectSourceContext ctx = s_.SourceContext(index);
     benchmark::DoNotOptimize(qv::ResolveAnimatedSource(ctx, "hd.mot", true, 0));
-    return true;
+    return qv::FrameShown::Shown;
   }
   const qv::Bitmap24& Picture() const override { return s_.ShownPicture; }
 

@@ -304,12 +304,13 @@ class ExportSourceRunsTest : public test::RenderScene {
   class RenderingStep : public ExportFrameStep {
    public:
     RenderingStep(EditorSession& s, test::FakeRenderHost& host) : s_(s), host_(host) {}
-    bool ShowFrame(int32_t index, bool render) override {
+    FrameShown ShowFrame(int32_t index, bool render) override {
       memoLent = memoLent && s_.SourceRuns != nullptr;
       host_.frame = index;
-      if (render) RenderFrame(s_, host_);
+      const bool completed = !render || RenderFrame(s_, host_);
       pictures.push_back(s_.ShownPicture);
-      return s_.FrameDelivered;
+      if (!s_.FrameDelivered) return FrameShown::Unreadable;
+      return completed ? FrameShown::Shown : FrameShown::Overtaken;
     }
     const Bitmap24& Picture() const override { return s_.ShownPicture; }
     std::vector<Bitmap24> pictures;
@@ -428,8 +429,12 @@ TEST_F(ExportSourceRunsTest, ChangesWhileTheExportRunsAreCounted) {
   const auto edits = [this](int frame) {
     if (frame == 12) {
       // A paste breaks the list's run on an earlier frame.
-      s.LayerClipboard = *s.Model.Record(3, 0);
-      s.LayerClipboard.ColorSource = "b.bmp";
+      // (The clipboard is filled by copying frame 3's record with another source, put back after.)
+      tframe& three = *s.Model.Record(3, 0);
+      const tframe kept = three;
+      three.ColorSource = "b.bmp";
+      s.LayerClipboard.Copy(s.Model, 3, 0);
+      three = kept;
       PasteLayer(s, 6, "0");
     }
     if (frame == 25) {
