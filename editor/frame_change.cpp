@@ -105,8 +105,17 @@ void FrameChange(EditorSession& s, FrameChangeHost& host) {
   host.SetEmptyLabels(s.CurrentColorSource.empty(), s.CurrentBladeSource.empty());
   // An export renders every frame itself.
   if (s.Exporting) return;
-  if (host.AutoPreview() && !s.KeyHeld) host.Preview();
-  if (host.AutoRender() && !s.KeyHeld) host.RenderFrame();
+  const bool preview = host.AutoPreview() && !s.KeyHeld;
+  const bool render = host.AutoRender() && !s.KeyHeld;
+  if (s.Rendering) {
+    // Inside a render's message pump a second render is refused: the frame shown here gets its
+    // own when that render has returned.
+    s.PreviewAfterRender = preview;
+    s.RenderAfterRender = render;
+    return;
+  }
+  if (preview) host.Preview();
+  if (render) host.RenderFrame();
 }
 
 }  // namespace qv

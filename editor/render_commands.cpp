@@ -18,6 +18,7 @@ class RenderingScope {
   explicit RenderingScope(EditorSession& s) : s_(s) {
     s_.Rendering = true;
     s_.RenderOvertaken = false;
+    s_.PreviewAfterRender = s_.RenderAfterRender = false;
   }
   ~RenderingScope() {
     s_.Rendering = false;

@@ -91,6 +91,10 @@ class EditorSession {
   // A frame change ran while Preview or Render Frame was drawing: it loaded the picture afresh
   // and set the current sources for the frame now shown, so the render draws no more.
   bool RenderOvertaken = false;
+  // The automatic Preview and Render Frame that such a frame change asked for: they run for the
+  // frame it showed once the render it overtook has returned.
+  bool PreviewAfterRender = false;
+  bool RenderAfterRender = false;
   // While Render Frame draws with its layers' sources: the current colour and blade sources
   // from before, which it gives back when it ends.
   struct CurrentSources {

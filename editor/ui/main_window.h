@@ -204,6 +204,7 @@ class TForm1 : public QMainWindow, public Form, public RenderHost {
   // Preview ("K") of the layer in the layer edit, and Render Frame ("J") of every layer.
   void button1Click();
   bool Button3Click();  // true when Render Frame ran to its end
+  void RendersAskedDuringRender();
   // Hands the keyboard focus back to the frame slider.
   void setfocusClick();
   // The view (editor/picture_view.h): the zoom slider moved or "OK", "100", "Zoom", "Scroll

@@ -1,19 +1,39 @@
 // Preview and Render Frame, and what they read from the main window.
 #include "editor/render_commands.h"
 
+#include <utility>
+
 #include "editor/ui/main_window.h"
 
 namespace qv {
 
 // The drivers let events run before each layer: a close waits until the render has returned.
 void TForm1::button1Click() {
-  RunningLoops::Scope rendering(S.Loops);
-  Preview(S, *this);
+  {
+    RunningLoops::Scope rendering(S.Loops);
+    Preview(S, *this);
+  }
+  RendersAskedDuringRender();
 }
 
 bool TForm1::Button3Click() {
-  RunningLoops::Scope rendering(S.Loops);
-  return RenderFrame(S, *this);
+  bool completed;
+  {
+    RunningLoops::Scope rendering(S.Loops);
+    completed = RenderFrame(S, *this);
+  }
+  RendersAskedDuringRender();
+  return completed;
+}
+
+// A frame change handled inside a render's message pump showed another frame; its automatic
+// Preview and Render Frame were held back until that render returned.
+void TForm1::RendersAskedDuringRender() {
+  if (S.Rendering) return;
+  const bool preview = std::exchange(S.PreviewAfterRender, false);
+  const bool render = std::exchange(S.RenderAfterRender, false);
+  if (preview) button1Click();
+  if (render) Button3Click();
 }
 
 int32_t TForm1::CurrentFrame() const { return Bottom->TrackBar1->Position(); }

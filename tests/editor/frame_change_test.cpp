@@ -154,6 +154,24 @@ TEST_F(FrameChangeTest, AFailingPictureLoadStillShowsTheFramesRecordThenRaises) 
   EXPECT_EQ(broken.steps.back(), "empty cb");
 }
 
+// Inside a render's message pump the automatic Preview and Render Frame are held for after it.
+TEST_F(FrameChangeTest, InsideARenderTheAutomaticRendersWaitForIt) {
+  for (const bool preview : {false, true})
+    for (const bool render : {false, true}) {
+      SCOPED_TRACE(std::to_string(preview) + std::to_string(render));
+      panel.steps.clear();
+      panel.autoPreview = preview;
+      panel.autoRender = render;
+      s.Rendering = true;
+      FrameChange(s, panel);
+      EXPECT_EQ(panel.steps.back(), "empty cb");  // neither ran now
+      EXPECT_EQ(s.PreviewAfterRender, preview);
+      EXPECT_EQ(s.RenderAfterRender, render);
+      EXPECT_TRUE(s.RenderOvertaken);
+    }
+  s.Rendering = false;
+}
+
 TEST_F(FrameChangeTest, KeyframeEditingInterpolatesTheWorkingCopiesOnly) {
   Rec(0, 0).Point1 = {10, 10};
   Rec(0, 0).Point2 = {10, 30};

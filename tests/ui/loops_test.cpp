@@ -71,21 +71,37 @@ TEST_F(LoopsTest, AFrameChangeWhileARenderDrawsLeavesTheNewFrameAsTheFrameChange
   struct Case {
     const char* what;
     SpeedButton* button;
-  } cases[] = {{"Render Frame", f.Effect->SpeedButton6}, {"Preview", f.Effect->SpeedButton5}};
+    bool autoPreview;
+  } cases[] = {{"Render Frame", f.Effect->SpeedButton6, false},
+               {"Preview", f.Effect->SpeedButton5, false},
+               {"Render Frame, auto preview", f.Effect->SpeedButton6, true},
+               {"Preview, auto preview", f.Effect->SpeedButton5, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    f.Effect->CheckBox1->SetChecked(false);
     f.Bottom->TrackBar1->SetPosition(0);
     f.TrackBar1Change();
+    f.Effect->CheckBox1->SetChecked(c.autoPreview);
     S.CurrentColorSource = "before.bmp";
     S.CurrentBladeSource = "blade.bmp";
     UserMovesTo(1);  // while the first layer's driver lets events run
     test::Click(c.button);
     EXPECT_EQ(Frame(), 1);
-    EXPECT_FALSE(Drawn());  // nothing of frame 0's layers over frame 1's picture
     EXPECT_EQ(S.CurrentColorSource, "one.bmp");
     EXPECT_EQ(S.CurrentBladeSource, "blade.bmp");
     EXPECT_FALSE(S.Rendering);
+    if (!c.autoPreview) {
+      EXPECT_FALSE(Drawn());  // nothing of frame 0's layers over frame 1's picture
+      continue;
+    }
+    // The frame change's own automatic Preview ran once the render it overtook had returned:
+    // frame 1 shows what its Preview alone shows.
+    EXPECT_TRUE(Drawn());
+    const Bitmap24 shown = S.ShownPicture;
+    test::Click(f.Effect->SpeedButton5);
+    EXPECT_EQ(S.ShownPicture, shown);
   }
+  f.Effect->CheckBox1->SetChecked(false);
   // Undisturbed, frame 1 renders again.
   test::Click(f.Effect->SpeedButton6);
   EXPECT_TRUE(Drawn());
