@@ -13,6 +13,10 @@ void TForm1::SpeedButton19Click() { PlayBackward(S, *navHost_); }
 void TForm1::SpeedButton20Click() { PlayEvery(S, *navHost_, Navigation->Edit6->Text()); }
 
 void TForm1::ToggleAutoStep() { qv::ToggleAutoStep(*navHost_); }
-void TForm1::Timer1Timer() { qv::Timer1Timer(*navHost_, *navHost_); }
+// An export shows its frames itself: the auto step's ticks wait until it has ended.
+void TForm1::Timer1Timer() {
+  if (S.Exporting) return;
+  qv::Timer1Timer(*navHost_, *navHost_);
+}
 
 }  // namespace qv

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
 
 #include "base/bmp_file.h"
+#include "editor/ui/timer.h"
 #include "media/ui/range_dialog.h"
 #include "tests/ui/frames_fixture.h"
 
@@ -121,6 +123,28 @@ TEST_F(LoopsTest, AFrameMovedAwayFromWhileItRendersIsExportedAsItsOwnRender) {
   ExportBmps("1", "4");
   ASSERT_TRUE(errors.Messages.empty()) << errors.Messages[0];
   EXPECT_TRUE(moved);
+  ExpectFilesRenderedAlone(4);
+}
+
+// The auto step switched on while an export runs, ticking faster than frames render: the export
+// is not disturbed, and the auto step ticks again after it.
+TEST_F(LoopsTest, TheAutoStepWaitsWhileAnExportRuns) {
+  Clip(4, 0);
+  f.Settings->Edit15->setText("1");
+  // Every frame change while the export runs: the export's own, and ticks if they came.
+  std::vector<int32_t> shown;
+  onFrameChange = [&](int32_t frame) {
+    if (!S.Exporting) return;
+    shown.push_back(frame);
+    if (!f.Timer1->Enabled()) f.ToggleAutoStep();  // forward from the first frame
+    QTest::qSleep(5);  // a frame that takes longer than the interval: a tick is due at the next pump
+  };
+  ExportBmps("1", "4");
+  ASSERT_TRUE(errors.Messages.empty()) << errors.Messages[0];
+  EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 2, 3}));  // each frame once, nothing in between
+  // After it the ticks come again: at the last frame the first one switches the auto step off.
+  for (int i = 0; i < 200 && f.Timer1->Enabled(); ++i) QTest::qWait(5);
+  EXPECT_FALSE(f.Timer1->Enabled());
   ExpectFilesRenderedAlone(4);
 }
 
