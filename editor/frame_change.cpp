@@ -77,13 +77,13 @@ void ShowRecord(EditorSession& s, FrameChangeHost& host, RecordIndex at, const s
 void FrameChange(EditorSession& s, FrameChangeHost& host) {
   // Inside a render's message pump: what that render drew is replaced here.
   if (s.Rendering) s.OvertakeRender();
+  std::exception_ptr loadFailure;
   if (s.Model.FrameCount > 0) {
     if (host.MaskTabShown()) host.TabSheet2Show();
     // A picture that cannot be loaded (a missing or damaged file) leaves the picture as it was,
     // but the counter, the entry and the panel still follow the slider before the error is
     // shown: otherwise the panel would go on showing the frame before, and the next store would
     // write that frame's record into this one.
-    std::exception_ptr loadFailure;
     try {
       host.LoadCurrentFrameImage();
     } catch (const Error&) {
@@ -97,12 +97,9 @@ void FrameChange(EditorSession& s, FrameChangeHost& host) {
     host.SetFrameFileName(entry);
     if (const auto at = CurrentRecord(s.Model, frame, host.LayerText())) ShowRecord(s, host, *at, entry);
     host.FrameManagerFollow(frame);
-    if (loadFailure) {
-      host.SetEmptyLabels(s.CurrentColorSource.empty(), s.CurrentBladeSource.empty());
-      std::rethrow_exception(loadFailure);
-    }
   }
   host.SetEmptyLabels(s.CurrentColorSource.empty(), s.CurrentBladeSource.empty());
+  if (loadFailure) std::rethrow_exception(loadFailure);
   // An export renders every frame itself.
   if (s.Exporting) return;
   const bool preview = host.AutoPreview() && !s.KeyHeld;

@@ -71,16 +71,16 @@ Quad GlowQuad(const LayerValues& layer);
 // (a frame change ran inside Preview or Render Frame, the frame slider no longer stands on
 // layer.Frame, or the record layer.Frame/layer.Layer is gone) the driver draws nothing and
 // returns false: the picture and the current sources are now another frame's. Otherwise true.
-
-// Draws a "Normal" layer. Nothing happens when Point1 equals Point2. A pass whose render mode is "2 Don't render" is skipped; one rendering with its
-// picture is skipped when its source does not exist; one rendering with its colour loads no
-// picture. The render time label then shows the milliseconds since the events ran. A picture
+//
+// Draws a "Normal" layer. Nothing happens when Point1 equals Point2. A pass whose render mode
+// is "2 Don't render" is skipped; one rendering with its picture is skipped when its source does
+// not exist; one rendering with its colour loads no picture. The render time label then shows the milliseconds since the events ran. A picture
 // that cannot be read, or a factor edit that holds no whole number, raises; what was drawn
 // before stays shown.
 bool RenderBladeLayer(EditorSession& session, RenderHost& host, const LayerValues& layer);
 
-// Draws a picture effect ("Clash", "Image", "Original image"). Nothing happens when Point1 equals Point2 or the colour source is empty or "."; a missing
-// picture raises. The corners come from the picture as loaded. Without QuadMode, an effect mode
+// Draws a picture effect ("Clash", "Image", "Original image"). Nothing happens when Point1
+// equals Point2 or the colour source is empty or "."; a missing picture raises. The corners come from the picture as loaded. Without QuadMode, an effect mode
 // outside 1 to 3 draws nothing. The render time label is not changed.
 bool RenderImageEffect(EditorSession& session, RenderHost& host, const LayerValues& layer);
 

@@ -109,9 +109,8 @@ void PictureImage::paintEvent(QPaintEvent* event) {
     // waits for), and where it can be, straight into the picture painted on.
     QPoint shift;
     if (QImage* target = DirectTarget(painter, shift)) {
-      const QRegion allowed = painter.paintEngine()->systemClip().isEmpty()
-                                  ? event->region().translated(shift)
-                                  : painter.paintEngine()->systemClip() & event->region().translated(shift);
+      QRegion allowed = event->region().translated(shift);
+      if (const QRegion clip = painter.paintEngine()->systemClip(); !clip.isEmpty()) allowed &= clip;
       const QRect bounds = rect().translated(shift) & target->rect();
       for (const QRect& r : allowed) {
         const QRect onTarget = r & bounds;
